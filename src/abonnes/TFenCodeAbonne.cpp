@@ -1,0 +1,9 @@
+#include "TFenCodeAbonne.h"
+
+TFenCodeAbonne *FenCodeAbonne = nullptr;
+
+TFenCodeAbonne::TFenCodeAbonne()
+    : Fenetre(QStringLiteral("Recherche d'abonné:"))
+{
+    setObjectName(QStringLiteral("FenCodeAbonne"));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/Fenetre.h"
+
+// The subscriber code dialog.
+class TFenCodeAbonne : public Fenetre
+{
+    Q_OBJECT
+public:
+    TFenCodeAbonne();
+};
+
+extern TFenCodeAbonne *FenCodeAbonne;

@@ -1,0 +1,183 @@
+#include "TFenPrincipale.h"
+
+#include "TAboutBox.h"
+#include "abonnes/TFenAbonnes.h"
+#include "bilan/TFenBilan.h"
+#include "postes/TFenInter.h"
+#include "postes/TPoste.h"
+#include "state/Temps.h"
+#include "tarifs/TFenConfig.h"
+#include "toolkit/Boites.h"
+#include "toolkit/Execution.h"
+#include "toolkit/Indicateur.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSvgWidget>
+
+TFenPrincipale *FenPrincipale = nullptr;
+
+namespace {
+
+QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y, int l, int h)
+{
+    auto *bouton = new QPushButton(texte, parent);
+    bouton->setObjectName(QLatin1String(nom));
+    bouton->setGeometry(x, y, l, h);
+    return bouton;
+}
+
+} // namespace
+
+TFenPrincipale::TFenPrincipale()
+    : Fenetre(QStringLiteral("Gestion des postes de travail"), DrapeauxReduireSeulement())
+{
+    setObjectName(QStringLiteral("FenPrincipale"));
+    DefinirTailleClient(598, 368);
+
+    auto *fond = new QSvgWidget(QStringLiteral(":/images/fond.svg"), this);
+    fond->setObjectName(QStringLiteral("Image1"));
+    fond->setGeometry(0, 0, 598, 368);
+
+    auto *banniere = new QLabel(QStringLiteral("Orvanel"), this);
+    banniere->setObjectName(QStringLiteral("Panel2"));
+    banniere->setGeometry(120, 8, 353, 33);
+    banniere->setAlignment(Qt::AlignCenter);
+    banniere->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    banniere->setAutoFillBackground(true);
+    QPalette paletteBanniere = banniere->palette();
+    paletteBanniere.setColor(QPalette::Window, Qt::white);
+    paletteBanniere.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    banniere->setPalette(paletteBanniere);
+    QFont policeBanniere(QStringLiteral("Times New Roman"));
+    policeBanniere.setPixelSize(24);
+    policeBanniere.setBold(true);
+    policeBanniere.setItalic(true);
+    banniere->setFont(policeBanniere);
+
+    for (int n = 1; n <= NbPostes; ++n) {
+        const int c = (n - 1) % 6;
+        const int r = (n - 1) / 6;
+        auto *image = new QSvgWidget(QStringLiteral(":/images/poste.svg"), this);
+        image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
+        image->setGeometry(48 + 88 * c, 57 + 88 * r, 49, 49);
+
+        auto *bouton = CreerBouton(this, "", QStringLiteral("Poste %1").arg(n), 48 + 88 * c, 104 + 88 * r, 49, 17);
+        bouton->setObjectName(QStringLiteral("Button%1").arg(n));
+        Relier(bouton, &QPushButton::clicked, this, [this, n] { ButtonPosteClick(n); });
+
+        m_shapes[n] = new Indicateur(this);
+        m_shapes[n]->setObjectName(QStringLiteral("Shape%1").arg(n));
+        m_shapes[n]->move(88 + 88 * c, 88 + 88 * r);
+    }
+
+    auto *regle = new QFrame(this);
+    regle->setObjectName(QStringLiteral("Panel1"));
+    regle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    regle->setGeometry(0, 307, 598, 7);
+
+    Relier(CreerBouton(this, "BoutConfig", QStringLiteral("&Configuration"), 24, 329, 97, 25),
+           &QPushButton::clicked, this, [this] { BoutConfigClick(); });
+    Relier(CreerBouton(this, "Button19", QStringLiteral("&Déconnexion"), 136, 329, 97, 25),
+           &QPushButton::clicked, this, [this] { Button19Click(); });
+    Relier(CreerBouton(this, "BoutBilan", QStringLiteral("&Bilan journalier"), 248, 329, 97, 25),
+           &QPushButton::clicked, this, [this] { BoutBilanClick(); });
+    Relier(CreerBouton(this, "BtnAbonnes", QStringLiteral("&Abonnés"), 360, 329, 97, 25),
+           &QPushButton::clicked, this, [this] { BtnAbonnesClick(); });
+    Relier(CreerBouton(this, "BoutQuit", QStringLiteral("&Quitter"), 472, 329, 97, 25),
+           &QPushButton::clicked, this, [this] { BoutQuitClick(); });
+    Relier(CreerBouton(this, "APropos", QStringLiteral("?"), 577, 345, 19, 17),
+           &QPushButton::clicked, this, [this] { AProposClick(); });
+
+    Centrer();
+}
+
+bool TFenPrincipale::PosteOccupe(int n) const
+{
+    return m_shapes[n]->Couleur() == CouleurRouge;
+}
+
+void TFenPrincipale::ButtonPosteClick(int n)
+{
+    Postes[n]->Montrer();
+}
+
+void TFenPrincipale::Button19Click()
+{
+    FenInter->Montrer();
+}
+
+void TFenPrincipale::BoutBilanClick()
+{
+    FenBilan->EcrireEnTete();
+    FenBilan->Montrer();
+}
+
+void TFenPrincipale::BoutConfigClick()
+{
+    FenConfig->Montrer();
+}
+
+void TFenPrincipale::BtnAbonnesClick()
+{
+    FenAbonnes->Montrer();
+}
+
+void TFenPrincipale::AProposClick()
+{
+    AboutBox->Montrer();
+}
+
+int TFenPrincipale::PremierPosteNonLibre() const
+{
+    for (int n = 1; n <= NbPostes; ++n)
+        if (m_shapes[n]->Couleur() != CouleurLime)
+            return n;
+    return 0;
+}
+
+bool TFenPrincipale::RefuserSiOccupe()
+{
+    if (PremierPosteNonLibre() == 0)
+        return false;
+    BoiteSimple(this, QStringLiteral("Attention!"),
+                QStringLiteral("Il y a encore un ou des postes en cours de travail."));
+    return true;
+}
+
+void TFenPrincipale::BoutQuitClick()
+{
+    if (RefuserSiOccupe())
+        return;
+    m_fermetureAutorisee = true;
+    close();
+}
+
+void TFenPrincipale::closeEvent(QCloseEvent *evenement)
+{
+    // A close from the window manager (Alt+F4) meets the same guard as
+    // "Quitter": a running session must never be dropped with the program.
+    if (!m_fermetureAutorisee) {
+        bool refuse = false;
+        Executer([&] { refuse = RefuserSiOccupe(); });
+        if (refuse) {
+            evenement->ignore();
+            return;
+        }
+    }
+    m_fermetureAutorisee = false;
+    evenement->accept();
+    QCoreApplication::quit();
+}
+
+void TFenPrincipale::QuandFenAffichee()
+{
+    if (m_lancementNote)
+        return;
+    m_lancementNote = true;
+    const Instant t = LireHeure();
+    Etat().SecLancement = SecondesJour(t.h, t.m, t.s);
+}

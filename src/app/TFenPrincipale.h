@@ -1,0 +1,46 @@
+#pragma once
+
+#include "state/EtatJournee.h"
+#include "toolkit/Fenetre.h"
+
+#include <array>
+
+class Indicateur;
+class QPushButton;
+
+// The main window: the plan of the eighteen posts with their free/busy
+// indicators, and the command buttons.
+class TFenPrincipale : public Fenetre
+{
+    Q_OBJECT
+public:
+    TFenPrincipale();
+
+    // Indicator of post n (1 to 18): lime when free, red when busy.
+    Indicateur *Shape(int n) const { return m_shapes[n]; }
+    // True when indicator n shows red.
+    bool PosteOccupe(int n) const;
+
+    void ButtonPosteClick(int n);
+    void Button19Click();
+    void BoutBilanClick();
+    void BoutConfigClick();
+    void BtnAbonnesClick();
+    void AProposClick();
+    void BoutQuitClick();
+
+protected:
+    void QuandFenAffichee() override;
+    void closeEvent(QCloseEvent *evenement) override;
+
+private:
+    // The first post found busy, or 0.
+    int PremierPosteNonLibre() const;
+    bool RefuserSiOccupe();
+
+    std::array<Indicateur *, NbPostes + 1> m_shapes{};
+    bool m_lancementNote = false;
+    bool m_fermetureAutorisee = false;
+};
+
+extern TFenPrincipale *FenPrincipale;

@@ -1,0 +1,9 @@
+#include "TFenBilanC.h"
+
+TFenBilanC *FenBilanC = nullptr;
+
+TFenBilanC::TFenBilanC()
+    : Fenetre(QStringLiteral("Consultation de bilan journalier:"))
+{
+    setObjectName(QStringLiteral("FenBilanC"));
+}

@@ -1,0 +1,412 @@
+#include "FichierTexte.h"
+
+#include "Conversion.h"
+#include "Cp1252.h"
+#include "Erreur.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype TailleTampon = 64 * 1024;
+constexpr char CtrlZ = 26;
+
+[[noreturn]] void Echec(int numero)
+{
+    throw ErreurES(CodeDepuisErrno(numero));
+}
+
+void Controler(Pannes::Etape etape, const QString &nom)
+{
+    if (const int numero = Pannes::Verifier(etape, nom))
+        Echec(numero);
+}
+
+// The name as the system sees it. An empty name or one holding a NUL (which
+// would silently name another file) is refused as a bad name.
+QByteArray CheminSysteme(const QString &nom)
+{
+    const QByteArray chemin = QFile::encodeName(nom);
+    if (chemin.isEmpty() || chemin.contains('\0'))
+        throw ErreurES(ErreurES::NomIncorrect);
+    return chemin;
+}
+
+bool DossierParentExiste(const QByteArray &chemin)
+{
+    const qsizetype barre = chemin.lastIndexOf('/');
+    if (barre < 0)
+        return true;
+    const QByteArray parent = barre == 0 ? QByteArray("/") : chemin.left(barre);
+    struct stat st{};
+    return ::stat(parent.constData(), &st) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Pannes
+
+namespace Pannes {
+
+namespace {
+Injecteur &Courant()
+{
+    static Injecteur injecteur;
+    return injecteur;
+}
+} // namespace
+
+void Definir(Injecteur injecteur)
+{
+    Courant() = std::move(injecteur);
+}
+
+void Retirer()
+{
+    Courant() = nullptr;
+}
+
+int Verifier(Etape etape, const QString &nom)
+{
+    const Injecteur &injecteur = Courant();
+    return injecteur ? injecteur(etape, nom) : 0;
+}
+
+} // namespace Pannes
+
+// ---------------------------------------------------------- LecteurTexte
+
+LecteurTexte::LecteurTexte(const QString &nom)
+    : m_nom(nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    Controler(Pannes::Etape::Ouverture, m_nom);
+    int fd;
+    do {
+        // O_NONBLOCK: a FIFO under that name must not freeze the program.
+        fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int numero = errno;
+        if (numero == ENOENT && !DossierParentExiste(chemin))
+            throw ErreurES(ErreurES::NomIncorrect);
+        Echec(numero);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int numero = errno;
+        ::close(fd);
+        Echec(numero);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw ErreurES(ErreurES::AccesRefuse);
+    }
+    m_fd = fd;
+}
+
+LecteurTexte::~LecteurTexte()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LecteurTexte::Remplir()
+{
+    if (m_fin || m_fd < 0)
+        return false;
+    Controler(Pannes::Etape::Lecture, m_nom);
+    m_tampon.resize(TailleTampon);
+    ssize_t lus;
+    do {
+        lus = ::read(m_fd, m_tampon.data(), static_cast<size_t>(TailleTampon));
+    } while (lus < 0 && errno == EINTR);
+    if (lus < 0) {
+        const int numero = errno;
+        m_tampon.clear();
+        m_pos = 0;
+        Echec(numero);
+    }
+    m_tampon.resize(lus);
+    m_pos = 0;
+    if (lus == 0) {
+        m_fin = true;
+        return false;
+    }
+    return true;
+}
+
+int LecteurTexte::Regarder()
+{
+    if (m_pos >= m_tampon.size() && !Remplir())
+        return -1;
+    const char c = m_tampon[m_pos];
+    if (c == CtrlZ) {
+        // Ctrl-Z ends the readable text for good.
+        m_fin = true;
+        m_tampon.clear();
+        m_pos = 0;
+        return -1;
+    }
+    return static_cast<unsigned char>(c);
+}
+
+QString LecteurTexte::LireLigne(qsizetype max)
+{
+    QByteArray ligne;
+    for (;;) {
+        if (m_pos >= m_tampon.size() && !Remplir())
+            break;
+        const char *debut = m_tampon.constData() + m_pos;
+        const char *finTampon = m_tampon.constData() + m_tampon.size();
+        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
+        qsizetype pris = arret - debut;
+        if (max >= 0)
+            pris = std::min(pris, std::max<qsizetype>(0, max - ligne.size()));
+        ligne.append(debut, pris);
+        m_pos += arret - debut;
+        if (arret == finTampon)
+            continue;
+        if (*arret == CtrlZ) {
+            Regarder();
+            break;
+        }
+        Avancer(); // CR
+        if (Regarder() == '\n')
+            Avancer();
+        break;
+    }
+    return DepuisAnsi(ligne);
+}
+
+void LecteurTexte::PasserLigne()
+{
+    for (;;) {
+        if (m_pos >= m_tampon.size() && !Remplir())
+            return;
+        const char *debut = m_tampon.constData() + m_pos;
+        const char *finTampon = m_tampon.constData() + m_tampon.size();
+        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
+        m_pos += arret - debut;
+        if (arret == finTampon)
+            continue;
+        if (*arret == CtrlZ) {
+            Regarder();
+            return;
+        }
+        Avancer();
+        if (Regarder() == '\n')
+            Avancer();
+        return;
+    }
+}
+
+QByteArray LecteurTexte::LireJeton(int max)
+{
+    int c = Regarder();
+    while (c >= 0 && c <= 32) {
+        Avancer();
+        c = Regarder();
+    }
+    QByteArray jeton;
+    while (c > 32 && jeton.size() < max) {
+        jeton.append(static_cast<char>(c));
+        Avancer();
+        c = Regarder();
+    }
+    return jeton;
+}
+
+std::int32_t LecteurTexte::LireEntier()
+{
+    const QByteArray jeton = LireJeton(32);
+    if (jeton.isEmpty())
+        return 0;
+    std::int32_t valeur = 0;
+    if (!ValEntier(DepuisAnsi(jeton), valeur))
+        throw ErreurES(ErreurES::SaisieNumerique);
+    return valeur;
+}
+
+double LecteurTexte::LireReel()
+{
+    const QByteArray jeton = LireJeton(64);
+    if (jeton.isEmpty())
+        return 0.0;
+    double valeur = 0;
+    if (!ValReel(DepuisAnsi(jeton), valeur))
+        throw ErreurES(ErreurES::SaisieNumerique);
+    return valeur;
+}
+
+bool LecteurTexte::Fin()
+{
+    return Regarder() < 0;
+}
+
+void LecteurTexte::Fermer()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    m_tampon.clear();
+    m_pos = 0;
+    m_fin = true;
+    if (const int numero = Pannes::Verifier(Pannes::Etape::Fermeture, m_nom)) {
+        ::close(fd);
+        Echec(numero);
+    }
+    // On Linux the descriptor is released even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR)
+        Echec(errno);
+}
+
+// --------------------------------------------------------- EcrivainTexte
+
+EcrivainTexte::EcrivainTexte(const QString &nom)
+    : m_nom(nom)
+{
+}
+
+EcrivainTexte::~EcrivainTexte()
+{
+    Nettoyer();
+}
+
+void EcrivainTexte::EcrireLigne(QStringView texte)
+{
+    m_contenu += VersAnsi(texte);
+    m_contenu += "\r\n";
+}
+
+void EcrivainTexte::Nettoyer() noexcept
+{
+    if (m_fdTemp >= 0) {
+        ::close(m_fdTemp);
+        m_fdTemp = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+}
+
+void EcrivainTexte::Valider()
+{
+    using Pannes::Etape;
+    Nettoyer();
+    QByteArray cible = CheminSysteme(m_nom);
+    try {
+        Controler(Etape::Ouverture, m_nom);
+
+        // A link names the file to rewrite, not itself.
+        struct stat st{};
+        if (::lstat(cible.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char *reel = ::realpath(cible.constData(), nullptr)) {
+                cible = reel;
+                ::free(reel);
+            }
+        }
+
+        // Renaming over a file needs no right on the file itself, so ask
+        // first whether it could be written in place: a read-only file or a
+        // directory of that name refuses the write as a direct write would.
+        bool existe = false;
+        mode_t mode = 0666;
+        int fd;
+        do {
+            fd = ::open(cible.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            const bool lu = ::fstat(fd, &st) == 0;
+            const int numero = errno;
+            ::close(fd);
+            if (!lu)
+                Echec(numero);
+            existe = true;
+            mode = st.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            Echec(errno);
+        }
+
+        // The temporary file lies beside the target so the rename stays on
+        // one file system. Created with 0666 so the umask applies to a new
+        // file; an existing file's mode is copied below.
+        const qsizetype barre = cible.lastIndexOf('/');
+        const QByteArray dossier = cible.left(barre + 1);
+        QByteArray base = cible.mid(barre + 1);
+        if (base.size() > 200)
+            base = "tavelis";
+        static constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int essai = 0; m_fdTemp < 0; ++essai) {
+            QByteArray nomTemp = dossier + '.' + base + '.';
+            for (int i = 0; i < 6; ++i)
+                nomTemp += Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))];
+            const int cree = ::open(nomTemp.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (cree >= 0) {
+                m_temp = nomTemp;
+                m_fdTemp = cree;
+            } else if ((errno != EEXIST && errno != EINTR) || essai >= 100) {
+                // Creating can only miss a file when its folder is missing.
+                if (errno == ENOENT)
+                    throw ErreurES(ErreurES::NomIncorrect);
+                Echec(errno);
+            }
+        }
+        if (existe && ::fchmod(m_fdTemp, mode) != 0)
+            Echec(errno);
+
+        const char *donnees = m_contenu.constData();
+        qsizetype reste = m_contenu.size();
+        do {
+            Controler(Etape::Ecriture, m_nom);
+            if (reste == 0)
+                break;
+            const ssize_t ecrits = ::write(m_fdTemp, donnees, static_cast<size_t>(std::min<qsizetype>(reste, 1 << 20)));
+            if (ecrits < 0) {
+                if (errno == EINTR)
+                    continue;
+                Echec(errno);
+            }
+            if (ecrits == 0)
+                Echec(ENOSPC);
+            donnees += ecrits;
+            reste -= ecrits;
+        } while (reste > 0);
+
+        Controler(Etape::Synchronisation, m_nom);
+        if (::fsync(m_fdTemp) != 0 && errno != EINVAL)
+            Echec(errno);
+
+        Controler(Etape::Fermeture, m_nom);
+        const int fdTemp = m_fdTemp;
+        m_fdTemp = -1;
+        if (::close(fdTemp) != 0 && errno != EINTR)
+            Echec(errno);
+
+        Controler(Etape::Renommage, m_nom);
+        if (::rename(m_temp.constData(), cible.constData()) != 0)
+            Echec(errno);
+        m_temp.clear();
+
+        // Make the rename itself durable; the new file is complete either way.
+        const QByteArray dossierOuvert = dossier.isEmpty() ? QByteArray(".") : dossier;
+        const int fdDossier = ::open(dossierOuvert.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDossier >= 0) {
+            ::fsync(fdDossier);
+            ::close(fdDossier);
+        }
+    } catch (...) {
+        Nettoyer();
+        throw;
+    }
+}

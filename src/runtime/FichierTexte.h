@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
+
+// Text files with the run-time library's rules: lines end with CR (an LF
+// right after it is passed over, a lone LF is an ordinary character), a
+// Ctrl-Z byte ends the readable text, and reading past the end gives an empty
+// line or 0 without error. Every failure raises ErreurES; the file is closed
+// before the error leaves.
+
+class LecteurTexte
+{
+public:
+    // Opens the file for reading; a name without folder is relative to the
+    // current working directory.
+    explicit LecteurTexte(const QString &nom);
+    ~LecteurTexte();
+    LecteurTexte(const LecteurTexte &) = delete;
+    LecteurTexte &operator=(const LecteurTexte &) = delete;
+
+    // The characters before the next CR, at most `max` of them when max >= 0
+    // (the rest of the line is passed over); the line end is passed over.
+    // At the end of the file: an empty text.
+    QString LireLigne(qsizetype max = -1);
+
+    // A token: characters of code 32 or less are skipped (line ends too),
+    // then at most 32 characters up to the next such character. At the end of
+    // the file: 0. A token that is not an integer: ErreurES 106.
+    std::int32_t LireEntier();
+    // Same for a real number (token of at most 64 characters).
+    double LireReel();
+    // Passes over everything up to and including the next CR, and an LF right
+    // after it.
+    void PasserLigne();
+
+    bool Fin();
+    // Closes the file, checking the outcome.
+    void Fermer();
+
+private:
+    QByteArray LireJeton(int max);
+    bool Remplir();
+    int Regarder();
+    void Avancer() { ++m_pos; }
+
+    int m_fd = -1;
+    QString m_nom;
+    QByteArray m_tampon;
+    qsizetype m_pos = 0;
+    bool m_fin = false;
+};
+
+// Replaces a file atomically: the lines are written to a temporary file
+// beside it, flushed to the disk, then renamed over the old one. A failure at
+// any step leaves the previous complete file in place. An existing file that
+// may not be written (read-only, a directory) is refused as it would be by a
+// direct write.
+class EcrivainTexte
+{
+public:
+    explicit EcrivainTexte(const QString &nom);
+    ~EcrivainTexte();
+    EcrivainTexte(const EcrivainTexte &) = delete;
+    EcrivainTexte &operator=(const EcrivainTexte &) = delete;
+
+    // Appends the text in the ANSI code page followed by CR LF.
+    void EcrireLigne(QStringView texte);
+    // Writes, flushes, closes and renames; raises ErreurES on failure.
+    void Valider();
+
+private:
+    void Nettoyer() noexcept;
+
+    QString m_nom;
+    QByteArray m_contenu;
+    // The temporary file while Valider runs.
+    QByteArray m_temp;
+    int m_fdTemp = -1;
+};
+
+// Seam for tests and fault drills: called before each system operation on a
+// file with its step and name; a non-zero return is taken as the errno of a
+// failure of that step.
+namespace Pannes {
+enum class Etape { Ouverture, Lecture, Ecriture, Synchronisation, Fermeture, Renommage };
+using Injecteur = std::function<int(Etape, const QString &nom)>;
+void Definir(Injecteur injecteur);
+void Retirer();
+int Verifier(Etape etape, const QString &nom);
+}

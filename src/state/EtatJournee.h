@@ -1,0 +1,60 @@
+#pragma once
+
+#include "runtime/StylePolice.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+constexpr int NbPostes = 18;
+
+// One running or last accounted session of a post.
+struct SessionPoste
+{
+    bool Occupe = false;
+    QString TexteDebut;
+    QString TexteFin;
+    std::int32_t SecDebut = 0;
+    std::int32_t SecFin = 0;
+    std::int32_t DureeSec = 0;
+    double Somme = 0.0;
+    QString Profil;
+};
+
+// The day state shared by every window. Per-post arrays are indexed by the
+// post number 1 to 18; index 0 is never used.
+struct EtatJournee
+{
+    std::array<SessionPoste, NbPostes + 1> Sessions{};
+
+    std::array<std::int32_t, NbPostes + 1> TempsInter{};
+    std::array<bool, NbPostes + 1> InterSignalee{};
+    bool DeconnexionEnCours = false;
+    std::int32_t DerniereInter = 0;
+    std::int32_t TotalDeconnexion = 0;
+
+    std::int32_t NbSessions = 0;
+    double RecetteJour = 0.0;
+    std::int32_t SecLancement = 0;
+    std::int32_t SecActuelle = 0;
+    std::int32_t TotalConnexion = 0;
+
+    std::int32_t PrixSimple = 0;
+    std::int32_t PrixAbonne = 0;
+    std::int32_t PrixPrivilegie = 0;
+    QString TextePrixSimple;
+    QString TextePrixAbonne;
+    QString TextePrixPrivilegie;
+
+    QString PoliceNom = QStringLiteral("Times New Roman");
+    std::int32_t PoliceTaille = 10;
+    unsigned PoliceStyle = 0; // StylePolice bits
+
+    QString FichierJour;
+    QString FichierConsulte;
+};
+
+// The one process-wide instance.
+EtatJournee &Etat();
+// Back to the values at start (tests start every case from here).
+void ReinitialiserEtat();

@@ -1,0 +1,5 @@
+#include "Prix.h"
+
+void ChargePrix() {}
+void ConvertitPrix() {}
+void SauvePrix() {}

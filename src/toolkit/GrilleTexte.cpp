@@ -1,0 +1,140 @@
+#include "GrilleTexte.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+ModeleGrille::ModeleGrille(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ModeleGrille::Redimensionner(int lignes, int colonnes)
+{
+    lignes = std::max(lignes, 1);
+    colonnes = std::max(colonnes, 1);
+    if (lignes == m_lignes && colonnes == m_colonnes)
+        return;
+    beginResetModel();
+    if (colonnes == m_colonnes) {
+        m_cellules.resize(qsizetype(lignes) * colonnes);
+    } else {
+        QList<QString> cellules(qsizetype(lignes) * colonnes);
+        const int lignesGardees = std::min(lignes, m_lignes);
+        const int colonnesGardees = std::min(colonnes, m_colonnes);
+        for (int r = 0; r < lignesGardees; ++r)
+            for (int c = 0; c < colonnesGardees; ++c)
+                cellules[qsizetype(r) * colonnes + c] = std::move(m_cellules[qsizetype(r) * m_colonnes + c]);
+        m_cellules = std::move(cellules);
+    }
+    m_lignes = lignes;
+    m_colonnes = colonnes;
+    endResetModel();
+}
+
+void ModeleGrille::DefinirNbLignes(int lignes)
+{
+    Redimensionner(lignes, m_colonnes);
+}
+
+void ModeleGrille::DefinirNbColonnes(int colonnes)
+{
+    Redimensionner(m_lignes, colonnes);
+}
+
+QString ModeleGrille::Cellule(int colonne, int ligne) const
+{
+    if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
+        return {};
+    return m_cellules[qsizetype(ligne) * m_colonnes + colonne];
+}
+
+void ModeleGrille::DefinirCellule(int colonne, int ligne, const QString &texte)
+{
+    if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
+        return;
+    m_cellules[qsizetype(ligne) * m_colonnes + colonne] = texte;
+    if (ligne == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, colonne, colonne);
+    else
+        Q_EMIT dataChanged(index(ligne - 1, colonne), index(ligne - 1, colonne), {Qt::DisplayRole});
+}
+
+void ModeleGrille::Remplacer(int lignes, int colonnes, QList<QString> cellules)
+{
+    lignes = std::max(lignes, 1);
+    colonnes = std::max(colonnes, 1);
+    beginResetModel();
+    cellules.resize(qsizetype(lignes) * colonnes);
+    m_cellules = std::move(cellules);
+    m_lignes = lignes;
+    m_colonnes = colonnes;
+    endResetModel();
+}
+
+int ModeleGrille::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_lignes - 1;
+}
+
+int ModeleGrille::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_colonnes;
+}
+
+QVariant ModeleGrille::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return Cellule(index.column(), index.row() + 1);
+}
+
+QVariant ModeleGrille::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return Cellule(section, 0);
+}
+
+Qt::ItemFlags ModeleGrille::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+GrilleTexte::GrilleTexte(QWidget *parent)
+    : QTableView(parent)
+{
+    setModel(&m_modele);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(20);
+    horizontalHeader()->setDefaultSectionSize(64);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    setPalette(palette);
+    QFont police = font();
+    police.setFamily(QStringLiteral("Liberation Sans"));
+    police.setPixelSize(11);
+    setFont(police);
+    horizontalHeader()->setFont(police);
+
+    // Column widths survive a change of the column count.
+    connect(&m_modele, &QAbstractItemModel::modelReset, this, [this] { DefinirLargeurs(m_largeurs); });
+}
+
+void GrilleTexte::DefinirLargeurs(const QList<int> &largeurs)
+{
+    m_largeurs = largeurs;
+    const int n = std::min<int>(largeurs.size(), m_modele.NbColonnes());
+    for (int c = 0; c < n; ++c)
+        setColumnWidth(c, largeurs[c]);
+}

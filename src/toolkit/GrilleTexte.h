@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+// Cells of a string grid, row-major; row 0 is the fixed header row and is
+// shown as the view's header, rows 1.. as the model's rows 0...
+class ModeleGrille : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ModeleGrille(QObject *parent = nullptr);
+
+    int NbLignes() const { return m_lignes; }
+    int NbColonnes() const { return m_colonnes; }
+    // A value below 1 counts as 1; existing cells keep their texts.
+    void DefinirNbLignes(int lignes);
+    void DefinirNbColonnes(int colonnes);
+    QString Cellule(int colonne, int ligne) const;
+    void DefinirCellule(int colonne, int ligne, const QString &texte);
+    // Replaces size and every cell at once (cells row-major, missing ones
+    // empty).
+    void Remplacer(int lignes, int colonnes, QList<QString> cellules);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void Redimensionner(int lignes, int colonnes);
+
+    int m_lignes = 1;
+    int m_colonnes = 1;
+    QList<QString> m_cellules{QString()};
+};
+
+// The read-only string grid of the balance and consultation windows.
+class GrilleTexte : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GrilleTexte(QWidget *parent = nullptr);
+
+    ModeleGrille &Modele() { return m_modele; }
+    const ModeleGrille &Modele() const { return m_modele; }
+    int NbLignes() const { return m_modele.NbLignes(); }
+    int NbColonnes() const { return m_modele.NbColonnes(); }
+    void DefinirNbLignes(int lignes) { m_modele.DefinirNbLignes(lignes); }
+    void DefinirNbColonnes(int colonnes) { m_modele.DefinirNbColonnes(colonnes); }
+    QString Cellule(int colonne, int ligne) const { return m_modele.Cellule(colonne, ligne); }
+    void DefinirCellule(int colonne, int ligne, const QString &texte)
+    {
+        m_modele.DefinirCellule(colonne, ligne, texte);
+    }
+    void DefinirLargeurs(const QList<int> &largeurs);
+
+private:
+    ModeleGrille m_modele;
+    QList<int> m_largeurs;
+};

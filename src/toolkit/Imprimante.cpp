@@ -1,0 +1,117 @@
+#include "Imprimante.h"
+
+#include "runtime/Erreur.h"
+#include "runtime/StylePolice.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+namespace {
+
+class ImprimanteQt : public IImprimante
+{
+public:
+    std::optional<int> DialogueImpression(QWidget *parent) override
+    {
+        QPrinter &imprimante = Imprimante();
+        QPrintDialog dialogue(&imprimante, parent);
+        dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialogue.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialogue.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialogue.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        // Printing to a PDF file stays offered: a café without a printer
+        // still keeps its day on paper later.
+        dialogue.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dialogue.exec() != QDialog::Accepted)
+            return std::nullopt;
+        // The copies are printed as separate documents by the caller.
+        const int copies = imprimante.copyCount();
+        imprimante.setCopyCount(1);
+        return copies;
+    }
+
+    void Commencer() override
+    {
+        m_peintre = std::make_unique<QPainter>();
+        if (!m_peintre->begin(&Imprimante())) {
+            m_peintre.reset();
+            if (QPrinterInfo::availablePrinterNames().isEmpty() && Imprimante().outputFileName().isEmpty())
+                throw ErreurImprimante(QStringLiteral("Aucune imprimante par défaut sélectionnée"));
+            throw ErreurImprimante(QStringLiteral("L'impression n'a pas pu commencer"));
+        }
+    }
+
+    void NouvellePage() override
+    {
+        if (!Imprimante().newPage())
+            throw ErreurImprimante(QStringLiteral("L'impression n'a pas pu passer à la page suivante"));
+    }
+
+    void Terminer() override
+    {
+        if (m_peintre && !m_peintre->end()) {
+            m_peintre.reset();
+            throw ErreurImprimante(QStringLiteral("L'impression n'a pas pu se terminer"));
+        }
+        m_peintre.reset();
+    }
+
+    int HauteurPage() override
+    {
+        QPrinter &imprimante = Imprimante();
+        return imprimante.pageLayout().paintRectPixels(imprimante.resolution()).height();
+    }
+
+    void DefinirPolice(const QString &nom, int points, unsigned style) override
+    {
+        QFont police(nom);
+        police.setPointSize(points > 0 ? points : 1);
+        police.setBold(style & StyleGras);
+        police.setItalic(style & StyleItalique);
+        police.setUnderline(style & StyleSouligne);
+        police.setStrikeOut(style & StyleBarre);
+        if (m_peintre)
+            m_peintre->setFont(police);
+    }
+
+    void Ecrire(int x, int y, const QString &texte) override
+    {
+        if (!m_peintre)
+            return;
+        m_peintre->drawText(QPoint(x, y + m_peintre->fontMetrics().ascent()), texte);
+    }
+
+private:
+    static QPrinter &Imprimante()
+    {
+        static QPrinter imprimante(QPrinter::HighResolution);
+        return imprimante;
+    }
+
+    std::unique_ptr<QPainter> m_peintre;
+};
+
+ImprimanteQt *imprimanteQt()
+{
+    static ImprimanteQt instance;
+    return &instance;
+}
+
+IImprimante *imprimanteCourante = nullptr;
+
+} // namespace
+
+IImprimante &Imprimante()
+{
+    return imprimanteCourante ? *imprimanteCourante : *imprimanteQt();
+}
+
+void DefinirImprimante(IImprimante *imprimante)
+{
+    imprimanteCourante = imprimante;
+}

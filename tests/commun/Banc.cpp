@@ -1,0 +1,82 @@
+#include "Banc.h"
+
+#include "app/Application.h"
+#include "app/TFenPrincipale.h"
+#include "runtime/FichierTexte.h"
+#include "runtime/Horloge.h"
+#include "state/EtatJournee.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+
+Banc::Banc(const QDateTime &debut, bool montrerPrincipale)
+{
+    m_ancienDossier = QDir::currentPath();
+    if (!m_dossier.isValid() || !QDir::setCurrent(m_dossier.path()))
+        qFatal("Dossier de travail temporaire impossible");
+    QLocale::setDefault(QLocale::c());
+    Pannes::Retirer();
+    ReinitialiserEtat();
+    Horloge::Fixer(debut);
+    DefinirBoites(&boites);
+    DefinirDialogues(&dialogues);
+    DefinirImprimante(&imprimante);
+    AppliquerPoliceApplication();
+    CreerFenetres();
+    if (montrerPrincipale)
+        FenPrincipale->Montrer();
+}
+
+Banc::~Banc()
+{
+    DetruireFenetres();
+    DefinirBoites(nullptr);
+    DefinirDialogues(nullptr);
+    DefinirImprimante(nullptr);
+    Pannes::Retirer();
+    Horloge::Reelle();
+    QLocale::setDefault(QLocale::c());
+    QDir::setCurrent(m_ancienDossier);
+}
+
+void Banc::Heure(int h, int m, int s)
+{
+    const QDateTime maintenant = Horloge::Maintenant();
+    Horloge::Fixer(QDateTime(maintenant.date(), QTime(h, m, s)));
+}
+
+void Banc::Instant(const QDateTime &instant)
+{
+    Horloge::Fixer(instant);
+}
+
+QByteArray Banc::LireFichier(const QString &nom)
+{
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    return fichier.readAll();
+}
+
+void Banc::EcrireFichier(const QString &nom, const QByteArray &octets)
+{
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size())
+        qFatal("Ecriture impossible: %s", qPrintable(nom));
+}
+
+void Banc::Cliquer(QWidget *fenetre, const QString &nom)
+{
+    auto *bouton = Controle<QAbstractButton>(fenetre, nom);
+    if (!bouton->isVisible())
+        qFatal("Bouton %s invisible: montrer sa fenêtre d'abord", qPrintable(nom));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+}
+
+QString Banc::Texte(QWidget *fenetre, const QString &nom)
+{
+    return Controle<QLabel>(fenetre, nom)->text();
+}

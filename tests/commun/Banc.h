@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Doubles.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+// The whole program on a fresh day state, in a temporary working folder, with
+// the test clock set and the test doubles for boxes, dialogs and printer. The
+// windows are created as at start-up; the main window is shown (which notes
+// the start time) unless asked otherwise.
+class Banc
+{
+public:
+    explicit Banc(const QDateTime &debut = QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)),
+                  bool montrerPrincipale = true);
+    ~Banc();
+    Banc(const Banc &) = delete;
+    Banc &operator=(const Banc &) = delete;
+
+    QString Dossier() const { return m_dossier.path(); }
+
+    // Sets the clock to this time of day (same date), or to a full instant.
+    static void Heure(int h, int m, int s);
+    static void Instant(const QDateTime &instant);
+
+    static QByteArray LireFichier(const QString &nom);
+    static void EcrireFichier(const QString &nom, const QByteArray &octets);
+
+    // The control named `nom` inside `fenetre` (fails the test when missing).
+    template<typename T = QWidget>
+    static T *Controle(QWidget *fenetre, const QString &nom)
+    {
+        T *controle = fenetre->findChild<T *>(nom);
+        if (!controle)
+            qFatal("Controle introuvable: %s dans %s", qPrintable(nom), qPrintable(fenetre->objectName()));
+        return controle;
+    }
+    // Clicks the button named `nom` of `fenetre` with the mouse.
+    static void Cliquer(QWidget *fenetre, const QString &nom);
+    // Text of the label named `nom`.
+    static QString Texte(QWidget *fenetre, const QString &nom);
+
+    BoitesTest boites;
+    DialoguesTest dialogues;
+    ImprimanteTest imprimante;
+
+private:
+    QTemporaryDir m_dossier;
+    QString m_ancienDossier;
+};

@@ -1,0 +1,57 @@
+#include "Doubles.h"
+
+bool BoitesTest::Montrer(GenreBoite genre, QWidget *, const QString &titre, const QString &texte)
+{
+    montrees.append({genre, titre, texte});
+    return reponses.isEmpty() ? true : reponses.takeFirst();
+}
+
+std::optional<QString> DialoguesTest::OuvrirFichier(QWidget *, const QString &titre, const QString &filtre)
+{
+    titresFichier.append(titre);
+    filtresFichier.append(filtre);
+    return fichiers.isEmpty() ? std::nullopt : fichiers.takeFirst();
+}
+
+std::optional<QFont> DialoguesTest::ChoisirPolice(QWidget *, const QFont &initiale)
+{
+    policesInitiales.append(initiale);
+    return polices.isEmpty() ? std::nullopt : polices.takeFirst();
+}
+
+std::optional<int> ImprimanteTest::DialogueImpression(QWidget *)
+{
+    ++dialoguesMontres;
+    return copies;
+}
+
+void ImprimanteTest::Commencer()
+{
+    documents.append(Document{});
+}
+
+void ImprimanteTest::NouvellePage()
+{
+    if (!documents.isEmpty())
+        ++documents.last().pages;
+}
+
+void ImprimanteTest::Terminer()
+{
+    if (!documents.isEmpty())
+        documents.last().termine = true;
+}
+
+void ImprimanteTest::DefinirPolice(const QString &nom, int points, unsigned style)
+{
+    m_police = nom;
+    m_points = points;
+    m_style = style;
+}
+
+void ImprimanteTest::Ecrire(int x, int y, const QString &texte)
+{
+    if (documents.isEmpty())
+        return;
+    documents.last().textes.append({documents.last().pages, x, y, texte, m_police, m_points, m_style});
+}

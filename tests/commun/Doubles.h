@@ -1,0 +1,83 @@
+#pragma once
+
+#include "toolkit/Boites.h"
+#include "toolkit/Dialogues.h"
+#include "toolkit/Imprimante.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Records every box instead of showing it; answers from a queue (OK when the
+// queue is empty).
+class BoitesTest : public IBoites
+{
+public:
+    struct Boite
+    {
+        GenreBoite genre;
+        QString titre;
+        QString texte;
+    };
+    bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) override;
+
+    QList<Boite> montrees;
+    QList<bool> reponses;
+};
+
+// Answers the file and font dialogs from queues (cancel when empty) and keeps
+// what each was opened with.
+class DialoguesTest : public IDialogues
+{
+public:
+    std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre, const QString &filtre) override;
+    std::optional<QFont> ChoisirPolice(QWidget *parent, const QFont &initiale) override;
+
+    QList<std::optional<QString>> fichiers;
+    QList<std::optional<QFont>> polices;
+    QStringList titresFichier;
+    QStringList filtresFichier;
+    QList<QFont> policesInitiales;
+};
+
+// Records every document, page and text instead of printing.
+class ImprimanteTest : public IImprimante
+{
+public:
+    struct Texte
+    {
+        int page;
+        int x;
+        int y;
+        QString texte;
+        QString police;
+        int points;
+        unsigned style;
+    };
+    struct Document
+    {
+        int pages = 1;
+        QList<Texte> textes;
+        bool termine = false;
+    };
+
+    std::optional<int> DialogueImpression(QWidget *parent) override;
+    void Commencer() override;
+    void NouvellePage() override;
+    void Terminer() override;
+    int HauteurPage() override { return hauteurPage; }
+    void DefinirPolice(const QString &nom, int points, unsigned style) override;
+    void Ecrire(int x, int y, const QString &texte) override;
+
+    // Answer of the print dialog: the copies, or nullopt for cancel.
+    std::optional<int> copies = 1;
+    int hauteurPage = 3300;
+    int dialoguesMontres = 0;
+    QList<Document> documents;
+
+private:
+    QString m_police;
+    int m_points = 0;
+    unsigned m_style = 0;
+};
