@@ -7,3 +7,5 @@ TFenBilanC::TFenBilanC()
 {
     setObjectName(QStringLiteral("FenBilanC"));
 }
+
+void TFenBilanC::Consulter(QWidget *) {}

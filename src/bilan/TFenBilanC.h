@@ -8,6 +8,9 @@ class TFenBilanC : public Fenetre
     Q_OBJECT
 public:
     TFenBilanC();
+    // The whole "Consultation" action of the balance window: file dialog,
+    // reading, showing this window filled with the chosen day.
+    void Consulter(QWidget *parent);
 };
 
 extern TFenBilanC *FenBilanC;

@@ -1,0 +1,3 @@
+#include "ImprimerBilan.h"
+
+void ImprimerBilan(const QString &, QWidget *) {}

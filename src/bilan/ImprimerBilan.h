@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Prints a day file: reads it whole, shows the print dialog, then prints the
+// copies asked for, each as a document of its own.
+void ImprimerBilan(const QString &nomFichier, QWidget *parent);
