@@ -1,11 +1,11 @@
 #include "TAboutBox.h"
 
 #include "toolkit/Execution.h"
+#include "toolkit/ImageSvg.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 
 TAboutBox *AboutBox = nullptr;
 
@@ -20,7 +20,7 @@ TAboutBox::TAboutBox()
     panneau->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panneau->setGeometry(8, 8, 281, 161);
 
-    auto *image = new QSvgWidget(QStringLiteral(":/images/apropos.svg"), panneau);
+    auto *image = new ImageSvg(QStringLiteral(":/images/apropos.svg"), panneau);
     image->setObjectName(QStringLiteral("ProgramIcon"));
     image->setGeometry(8, 8, 49, 49);
 

@@ -9,6 +9,7 @@
 #include "tarifs/TFenConfig.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
+#include "toolkit/ImageSvg.h"
 #include "toolkit/Indicateur.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 
 TFenPrincipale *FenPrincipale = nullptr;
 
@@ -38,7 +38,7 @@ TFenPrincipale::TFenPrincipale()
     setObjectName(QStringLiteral("FenPrincipale"));
     DefinirTailleClient(598, 368);
 
-    auto *fond = new QSvgWidget(QStringLiteral(":/images/fond.svg"), this);
+    auto *fond = new ImageSvg(QStringLiteral(":/images/fond.svg"), this);
     fond->setObjectName(QStringLiteral("Image1"));
     fond->setGeometry(0, 0, 598, 368);
 
@@ -61,7 +61,7 @@ TFenPrincipale::TFenPrincipale()
     for (int n = 1; n <= NbPostes; ++n) {
         const int c = (n - 1) % 6;
         const int r = (n - 1) / 6;
-        auto *image = new QSvgWidget(QStringLiteral(":/images/poste.svg"), this);
+        auto *image = new ImageSvg(QStringLiteral(":/images/poste.svg"), this);
         image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
         image->setGeometry(48 + 88 * c, 57 + 88 * r, 49, 49);
 

@@ -86,6 +86,13 @@ public:
         m_peintre->drawText(QPoint(x, y + m_peintre->fontMetrics().ascent()), texte);
     }
 
+    void DefinirFichierPdf(const QString &chemin)
+    {
+        Imprimante().setOutputFileName(chemin);
+        if (!chemin.isEmpty())
+            Imprimante().setOutputFormat(QPrinter::PdfFormat);
+    }
+
 private:
     static QPrinter &Imprimante()
     {
@@ -114,4 +121,9 @@ IImprimante &Imprimante()
 void DefinirImprimante(IImprimante *imprimante)
 {
     imprimanteCourante = imprimante;
+}
+
+void DefinirFichierPdf(const QString &chemin)
+{
+    imprimanteQt()->DefinirFichierPdf(chemin);
 }

@@ -27,3 +27,6 @@ public:
 IImprimante &Imprimante();
 // nullptr puts back the real printer.
 void DefinirImprimante(IImprimante *imprimante);
+// The real printer writes a PDF file of that name instead of printing (tests,
+// previews); an empty name puts the printer back.
+void DefinirFichierPdf(const QString &chemin);

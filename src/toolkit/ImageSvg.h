@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSvgRenderer>
+#include <QWidget>
+
+// A vector picture stretched over the whole widget.
+class ImageSvg : public QWidget
+{
+    Q_OBJECT
+public:
+    ImageSvg(const QString &ressource, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
+private:
+    QSvgRenderer m_rendu;
+};
