@@ -5,6 +5,11 @@
 
 #include <array>
 
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
 // The window of one workstation, built for its post number 1 to 18.
 class TPoste : public Fenetre
 {
@@ -12,6 +17,30 @@ class TPoste : public Fenetre
 public:
     explicit TPoste(int numero);
     int Numero() const { return m_numero; }
+
+    // Starts a session ("&Réinitialiser").
+    void BoutReinitClick();
+    // Ends and accounts the session ("&Comptabiliser").
+    void BoutComptClick();
+    // "Abonné" has just become the checked profile.
+    void RadioButton2Click();
+
+    QLabel *Label9 = nullptr;
+    QLabel *NumPost = nullptr;
+    QPushButton *BoutReinit = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *TempDebut = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *TempFin = nullptr;
+    QPushButton *BoutCompt = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *TempCon = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *PrixCon = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
 
 private:
     int m_numero;
