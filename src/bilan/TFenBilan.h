@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FichierJour.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
 class GrilleTexte;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -23,7 +25,33 @@ public:
     // Rewrites the day file from the grid and the day totals.
     void Sauve(QObject *emetteur = nullptr);
 
+    // "R": the day's revenue.
+    void SpeedButton1Click();
+    // "Td": the disconnection total, then the day file.
+    void SpeedButton2Click();
+    // "Tc": the connection total since start-up, then the day file.
+    void SpeedButton3Click();
+    void BtnImpressionClick();
+    void BtnConsultClick();
+    void BitBtn1Click();
+
     GrilleTexte *TabBilan = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *BtnImpression = nullptr;
+    QPushButton *BtnConsult = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
+
+private:
+    // Knows which day files this run wrote, so an earlier run's file is kept.
+    EcrivainJour m_ecrivainJour;
 };
 
 extern TFenBilan *FenBilan;

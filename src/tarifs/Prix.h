@@ -6,6 +6,9 @@
 // Reads lines 1 to 3 into TextePrixSimple, TextePrixAbonne, TextePrixPrivilegie.
 void ChargePrix();
 // Converts the three texts, in order, into PrixSimple, PrixAbonne, PrixPrivilegie.
+// The first bad text raises ErreurConversion; the prices before it keep their
+// new values.
 void ConvertitPrix();
-// Writes the three texts back, each followed by CR LF.
+// Writes the three texts back, each followed by CR LF. The file is replaced
+// atomically: on failure the previous file stays whole.
 void SauvePrix();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+
+class ModeleGrille;
+
+// "Bil-5-3-2004.txt": day, month and full year without leading zeros.
+QString NomFichierJour(const QDate &date);
+
+// Sets an existing file aside under the first free name "<base>-<n><ext>"
+// ("Bil-5-3-2004.txt" -> "Bil-5-3-2004-1.txt", "-2"...), never replacing a
+// file. Returns the new name, or an empty text when there was no such file.
+// A file that could not be rewritten in place (read-only, a directory) is
+// refused with the error a direct write would give, and stays where it is.
+QString MettreDeCote(const QString &nom);
+
+// Writes day files. A run starts with an empty balance, so the first save to a
+// name this writer has not written yet would replace an earlier run's day:
+// that file is set aside first.
+class EcrivainJour
+{
+public:
+    struct Totaux
+    {
+        std::int32_t connexion = 0;
+        std::int32_t deconnexion = 0;
+        double recette = 0.0;
+    };
+
+    // Rewrites `nom` atomically: row count, column count, the three totals,
+    // then every cell of rows 1 onwards, row after row. Raises ErreurES.
+    void Ecrire(const QString &nom, const ModeleGrille &grille, const Totaux &totaux);
+
+    bool AEcrit(const QString &nom) const { return m_ecrits.contains(nom); }
+
+private:
+    QSet<QString> m_ecrits;
+};

@@ -1,0 +1,195 @@
+#include "bilan/FichierJour.h"
+#include "runtime/Erreur.h"
+#include "toolkit/GrilleTexte.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Jour = QStringLiteral("Bil-5-3-2004.txt");
+const QString MisDeCote = QStringLiteral("Bil-5-3-2004-1.txt");
+
+QByteArray Lire(const QString &nom)
+{
+    QFile f(nom);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<absent>");
+    return f.readAll();
+}
+
+void Ecrire(const QString &nom, const QByteArray &octets)
+{
+    QFile f(nom);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
+        qFatal("Ecriture impossible: %s", qPrintable(nom));
+}
+
+QStringList Fichiers()
+{
+    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Child run without privileges: one save of an empty balance in the current
+// folder; prints the error message and exits with its code.
+int EnfantEcrire()
+{
+    try {
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, {});
+        EcrivainJour().Ecrire(Jour, grille, {});
+        return 0;
+    } catch (const ErreurES &e) {
+        std::fputs(e.what(), stdout);
+        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
+    }
+}
+
+} // namespace
+
+class TestFichierJour : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    QString m_ancien;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ancien = QDir::currentPath();
+        m_dossier = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dossier->isValid());
+        QVERIFY(QDir::setCurrent(m_dossier->path()));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_ancien);
+        m_dossier.reset();
+    }
+
+    // Counts and cells come from the grid itself; totals as integers (a
+    // negative one with its sign) and the revenue as the 23-character real.
+    void ecrire_data()
+    {
+        QTest::addColumn<int>("lignes");
+        QTest::addColumn<int>("colonnes");
+        QTest::addColumn<QStringList>("cellules");
+        QTest::addColumn<int>("connexion");
+        QTest::addColumn<int>("deconnexion");
+        QTest::addColumn<double>("recette");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("en-tête seul") << 1 << 6 << QStringList{"a", "b", "c", "d", "e", "f"} << 0 << 0 << 0.0
+                                      << QByteArray("1\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n");
+        QTest::newRow("totaux négatifs") << 2 << 2 << QStringList{"h0", "h1", " x", "y "} << -68400 << -4000
+                                         << -37.5
+                                         << QByteArray("2\r\n2\r\n-68400\r\n-4000\r\n-3.75000000000000E+0001\r\n"
+                                                       " x\r\ny \r\n");
+        QTest::newRow("trois lignes") << 3 << 2 << QStringList{"", "", "1", "2", "é", ""} << 9000 << 0 << 187.5
+                                      << QByteArray("3\r\n2\r\n9000\r\n0\r\n 1.87500000000000E+0002\r\n"
+                                                    "1\r\n2\r\n\xe9\r\n\r\n");
+    }
+
+    void ecrire()
+    {
+        QFETCH(int, lignes);
+        QFETCH(int, colonnes);
+        QFETCH(QStringList, cellules);
+        QFETCH(int, connexion);
+        QFETCH(int, deconnexion);
+        QFETCH(double, recette);
+        QFETCH(QByteArray, octets);
+        ModeleGrille grille;
+        grille.Remplacer(lignes, colonnes, cellules);
+        EcrivainJour().Ecrire(Jour, grille, {connexion, deconnexion, recette});
+        QCOMPARE(Lire(Jour), octets);
+        QCOMPARE(Fichiers(), QStringList{Jour});
+    }
+
+    // A directory of that name is refused as a write in place would be, and
+    // is neither moved nor replaced.
+    void dossierDuMemeNom()
+    {
+        QVERIFY(QDir().mkdir(Jour));
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, {});
+        try {
+            EcrivainJour().Ecrire(Jour, grille, {});
+            QFAIL("aucune erreur");
+        } catch (const ErreurES &e) {
+            QCOMPARE(e.code(), int(ErreurES::AccesRefuse));
+        }
+        QVERIFY(QFileInfo(Jour).isDir());
+        QCOMPARE(Fichiers(), QStringList{Jour});
+    }
+
+    // An earlier run's file that may not be written stays as it is: it is
+    // neither set aside nor replaced. The writable case shows the child may
+    // write in the folder, so the refusal comes from the file's own mode.
+    void precedentLectureSeule_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("fichiers");
+        QTest::newRow("inscriptible") << 0666 << 0 << QStringList{MisDeCote, Jour};
+        QTest::newRow("lecture seule") << 0444 << int(ErreurES::AccesRefuse) << QStringList{Jour};
+    }
+
+    void precedentLectureSeule()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        QFETCH(QStringList, fichiers);
+        QStringList commande;
+        if (::geteuid() == 0) {
+            // Root ignores file modes: the save runs in an unprivileged child.
+            if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
+                QSKIP("setpriv is needed to drop root's rights");
+            commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
+                     << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+        }
+        commande << QCoreApplication::applicationFilePath() << QStringLiteral("--ecrire-jour");
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
+        const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        Ecrire(Jour, ancien);
+        QCOMPARE(::chmod(QFile::encodeName(Jour).constData(), mode_t(mode)), 0);
+
+        QProcess enfant;
+        enfant.setWorkingDirectory(m_dossier->path());
+        enfant.start(commande.first(), commande.mid(1));
+        QVERIFY(enfant.waitForFinished(30000));
+        QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(enfant.exitCode(), code);
+        QCOMPARE(QString::fromUtf8(enfant.readAllStandardOutput()),
+                 code ? ErreurES::MessagePourCode(code) : QString());
+        QCOMPARE(Fichiers(), fichiers);
+        if (code) {
+            QCOMPARE(Lire(Jour), ancien);
+        } else {
+            QCOMPARE(Lire(MisDeCote), ancien);
+            QCOMPARE(Lire(Jour), QByteArray("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--ecrire-jour") == 0)
+        return EnfantEcrire();
+    QCoreApplication app(argc, argv);
+    TestFichierJour test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestFichierJour.moc"

@@ -1,0 +1,315 @@
+#include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
+#include "state/EtatJournee.h"
+#include "tarifs/Prix.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Pannes::Etape;
+Q_DECLARE_METATYPE(Pannes::Etape)
+
+namespace {
+
+const QString Prix = QStringLiteral("Prix");
+
+QByteArray Lire(const QString &nom)
+{
+    QFile f(nom);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<absent>");
+    return f.readAll();
+}
+
+void Ecrire(const QString &nom, const QByteArray &octets)
+{
+    QFile f(nom);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
+        qFatal("Ecriture impossible: %s", qPrintable(nom));
+}
+
+void DefinirTextes(const QString &simple, const QString &abonne, const QString &privilegie)
+{
+    Etat().TextePrixSimple = simple;
+    Etat().TextePrixAbonne = abonne;
+    Etat().TextePrixPrivilegie = privilegie;
+}
+
+// Child run without privileges: saves the three texts given in the current
+// folder; prints the error message and exits with its code.
+int EnfantSauvePrix(char **argv)
+{
+    DefinirTextes(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    try {
+        SauvePrix();
+        return 0;
+    } catch (const ErreurES &e) {
+        std::fputs(e.what(), stdout);
+        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
+    }
+}
+
+} // namespace
+
+class TestPrix : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    QString m_ancien;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ancien = QDir::currentPath();
+        m_dossier = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dossier->isValid());
+        QVERIFY(QDir::setCurrent(m_dossier->path()));
+        ReinitialiserEtat();
+        Pannes::Retirer();
+    }
+
+    void cleanup()
+    {
+        Pannes::Retirer();
+        QDir::setCurrent(m_ancien);
+        m_dossier.reset();
+    }
+
+    void charge_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("textes");
+        QTest::newRow("exemple") << QByteArray("150\r\n120\r\n100\r\n") << QStringList{"150", "120", "100"};
+        QTest::newRow("LF seuls") << QByteArray("150\n120\n100\n") << QStringList{"150\n120\n100\n", "", ""};
+        QTest::newRow("CR seuls, sans fin") << QByteArray("150\r120\r100") << QStringList{"150", "120", "100"};
+        QTest::newRow("Ctrl-Z en ligne 2") << QByteArray("150\r\n12\x1a" "0\r\n100\r\n")
+                                           << QStringList{"150", "12", ""};
+        QTest::newRow("deux lignes") << QByteArray("150\r\n120\r\n") << QStringList{"150", "120", ""};
+        QTest::newRow("quatre lignes") << QByteArray("150\r\n120\r\n100\r\n90\r\n")
+                                       << QStringList{"150", "120", "100"};
+        QTest::newRow("vide") << QByteArray() << QStringList{"", "", ""};
+        QTest::newRow("texte tel quel") << QByteArray(" 1\xe9 \r\n\r\n$64\r\n") << QStringList{" 1é ", "", "$64"};
+    }
+
+    void charge()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, textes);
+        Ecrire(Prix, octets);
+        DefinirTextes("x", "y", "z");
+        ChargePrix();
+        QCOMPARE(Etat().TextePrixSimple, textes[0]);
+        QCOMPARE(Etat().TextePrixAbonne, textes[1]);
+        QCOMPARE(Etat().TextePrixPrivilegie, textes[2]);
+        // Closed again: the file can be replaced at once.
+        QVERIFY(QFile::remove(Prix));
+    }
+
+    void chargeEnEchec_data()
+    {
+        QTest::addColumn<bool>("dossier");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("absent") << false << 2 << QStringLiteral("Fichier introuvable");
+        QTest::newRow("un dossier") << true << 5 << QStringLiteral("Accès au fichier refusé");
+    }
+
+    void chargeEnEchec()
+    {
+        QFETCH(bool, dossier);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        if (dossier)
+            QVERIFY(QDir().mkdir(Prix));
+        DefinirTextes("150", "120", "100");
+        try {
+            ChargePrix();
+            QFAIL("aucune erreur");
+        } catch (const ErreurES &e) {
+            QCOMPARE(e.code(), code);
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(Etat().TextePrixSimple, QStringLiteral("150"));
+    }
+
+    void convertit_data()
+    {
+        QTest::addColumn<QStringList>("textes");
+        QTest::addColumn<QList<int>>("prix");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("trois prix") << QStringList{"150", "120", "100"} << QList<int>{150, 120, 100} << QString();
+        QTest::newRow("hexadécimal, espaces en tête, négatif")
+            << QStringList{"$64", "  0x64", "-50"} << QList<int>{100, 100, -50} << QString();
+        QTest::newRow("troisième vide") << QStringList{"150", "120", ""} << QList<int>{150, 120, 3}
+                                        << QStringLiteral("'' n'est pas une valeur entière correcte");
+        QTest::newRow("deuxième en défaut") << QStringList{"150", "100 DA", "100"} << QList<int>{150, 2, 3}
+                                            << QStringLiteral("'100 DA' n'est pas une valeur entière correcte");
+        QTest::newRow("fichier en LF") << QStringList{"150\n120\n", "", ""} << QList<int>{1, 2, 3}
+                                       << QStringLiteral("'150\n120\n' n'est pas une valeur entière correcte");
+    }
+
+    void convertit()
+    {
+        QFETCH(QStringList, textes);
+        QFETCH(QList<int>, prix);
+        QFETCH(QString, erreur);
+        Etat().PrixSimple = 1;
+        Etat().PrixAbonne = 2;
+        Etat().PrixPrivilegie = 3;
+        DefinirTextes(textes[0], textes[1], textes[2]);
+        QString recue;
+        try {
+            ConvertitPrix();
+        } catch (const ErreurConversion &e) {
+            recue = e.message();
+        }
+        QCOMPARE(recue, erreur);
+        QCOMPARE((QList<int>{Etat().PrixSimple, Etat().PrixAbonne, Etat().PrixPrivilegie}), prix);
+    }
+
+    void sauve_data()
+    {
+        QTest::addColumn<QByteArray>("ancien");
+        QTest::addColumn<QStringList>("textes");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("exemple, nouveau fichier")
+            << QByteArray("<absent>") << QStringList{"150", "120", "100"}
+            << QByteArray("150\r\n120\r\n100\r\n");
+        QTest::newRow("quatre lignes remplacées")
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n") << QStringList{"150", "120", "100"}
+            << QByteArray("150\r\n120\r\n100\r\n");
+        QTest::newRow("tel que saisi") << QByteArray("150\r\n") << QStringList{"", " 1é ", "abc"}
+                                       << QByteArray("\r\n 1\xe9 \r\nabc\r\n");
+    }
+
+    void sauve()
+    {
+        QFETCH(QByteArray, ancien);
+        QFETCH(QStringList, textes);
+        QFETCH(QByteArray, octets);
+        if (ancien != "<absent>")
+            Ecrire(Prix, ancien);
+        DefinirTextes(textes[0], textes[1], textes[2]);
+        SauvePrix();
+        QCOMPARE(Lire(Prix), octets);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
+    }
+
+    void chargeSauve()
+    {
+        // A four-line file goes back as three lines.
+        Ecrire(Prix, "150\r\n120\r\n100\r\n90\r\n");
+        ChargePrix();
+        SauvePrix();
+        QCOMPARE(Lire(Prix), QByteArray("150\r\n120\r\n100\r\n"));
+    }
+
+    void sauveEnEchec_data()
+    {
+        QTest::addColumn<Pannes::Etape>("etape");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ouverture refusée") << Etape::Ouverture << EACCES << QStringLiteral("Accès au fichier refusé");
+        QTest::newRow("disque plein à l'écriture") << Etape::Ecriture << ENOSPC << QStringLiteral("Disque plein");
+        QTest::newRow("disque plein à la synchronisation") << Etape::Synchronisation << ENOSPC
+                                                           << QStringLiteral("Disque plein");
+        QTest::newRow("fermeture") << Etape::Fermeture << EBUSY << QStringLiteral("Erreur E/S 16");
+        QTest::newRow("renommage") << Etape::Renommage << EXDEV << QStringLiteral("Erreur E/S 18");
+    }
+
+    void sauveEnEchec()
+    {
+        QFETCH(Pannes::Etape, etape);
+        QFETCH(int, numero);
+        QFETCH(QString, message);
+        const QByteArray ancien("150\r\n120\r\n100\r\n");
+        Ecrire(Prix, ancien);
+        bool injecte = false;
+        Pannes::Definir([&](Etape e, const QString &nom) {
+            if (e != etape || nom != Prix)
+                return 0;
+            injecte = true;
+            return numero;
+        });
+        DefinirTextes("200", "180", "160");
+        try {
+            SauvePrix();
+            QFAIL("aucune erreur");
+        } catch (const ErreurES &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QVERIFY(injecte);
+        // The previous prices, whole, and no leftover beside them.
+        QCOMPARE(Lire(Prix), ancien);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
+
+        Pannes::Retirer();
+        SauvePrix();
+        QCOMPARE(Lire(Prix), QByteArray("200\r\n180\r\n160\r\n"));
+    }
+
+    void sauveLectureSeule_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("octets");
+        // The writable case shows the child may write in the folder, so the
+        // refusal below comes from the file's own mode.
+        QTest::newRow("inscriptible") << 0666 << 0 << QByteArray("200\r\n180\r\n160\r\n");
+        QTest::newRow("lecture seule") << 0444 << int(ErreurES::AccesRefuse) << QByteArray("150\r\n120\r\n100\r\n");
+    }
+
+    void sauveLectureSeule()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        QFETCH(QByteArray, octets);
+        QStringList commande;
+        if (::geteuid() == 0) {
+            // Root ignores file modes: the save runs in an unprivileged child.
+            if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
+                QSKIP("setpriv is needed to drop root's rights");
+            commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
+                     << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+        }
+        commande << QCoreApplication::applicationFilePath() << QStringLiteral("--sauve-prix") << "200" << "180"
+                 << "160";
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
+        Ecrire(Prix, "150\r\n120\r\n100\r\n");
+        QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
+
+        QProcess enfant;
+        enfant.setWorkingDirectory(m_dossier->path());
+        enfant.start(commande.first(), commande.mid(1));
+        QVERIFY(enfant.waitForFinished(30000));
+        QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(enfant.exitCode(), code);
+        QCOMPARE(QString::fromUtf8(enfant.readAllStandardOutput()),
+                 code ? ErreurES::MessagePourCode(code) : QString());
+        QCOMPARE(Lire(Prix), octets);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--sauve-prix") == 0)
+        return EnfantSauvePrix(argv);
+    QCoreApplication app(argc, argv);
+    TestPrix test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestPrix.moc"
