@@ -2,6 +2,11 @@
 
 #include "toolkit/Fenetre.h"
 
+class GrilleTexte;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
 // The consultation window of a saved day file.
 class TFenBilanC : public Fenetre
 {
@@ -11,6 +16,22 @@ public:
     // The whole "Consultation" action of the balance window: file dialog,
     // reading, showing this window filled with the chosen day.
     void Consulter(QWidget *parent);
+
+    void BtnImpressionClick();
+    void BitBtn1Click();
+
+    GrilleTexte *TabBilanC = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *LabelTTC = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *LabelTTI = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *LabelSommeC = nullptr;
+    QPushButton *BtnImpression = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
 };
 
 extern TFenBilanC *FenBilanC;

@@ -1,9 +1,203 @@
 #include "TFenConfig.h"
 
+#include "Prix.h"
+#include "runtime/StylePolice.h"
+#include "state/EtatJournee.h"
+#include "toolkit/Dialogues.h"
+#include "toolkit/Execution.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
 TFenConfig *FenConfig = nullptr;
 
+namespace {
+
+const QColor Marine(0, 0, 128);
+const QColor Argent(192, 192, 192);
+
+void Colorer(QWidget *controle, QPalette::ColorRole role, const QColor &couleur)
+{
+    QPalette palette = controle->palette();
+    palette.setColor(role, couleur);
+    controle->setPalette(palette);
+}
+
+QLabel *CreerEtiquette(QWidget *parent, const char *nom, const QString &texte, int x, int y)
+{
+    auto *etiquette = new QLabel(texte, parent);
+    etiquette->setObjectName(QLatin1String(nom));
+    etiquette->move(x, y);
+    etiquette->adjustSize();
+    Colorer(etiquette, QPalette::WindowText, Marine);
+    return etiquette;
+}
+
+QLineEdit *CreerEdition(QWidget *parent, const char *nom, int x, int y)
+{
+    auto *edition = new QLineEdit(parent);
+    edition->setObjectName(QLatin1String(nom));
+    edition->setGeometry(x, y, 41, 21);
+    return edition;
+}
+
+QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y, int l, int h)
+{
+    auto *bouton = new QPushButton(texte, parent);
+    bouton->setObjectName(QLatin1String(nom));
+    bouton->setGeometry(x, y, l, h);
+    // As on the original system, Enter presses the focused button.
+    bouton->setAutoDefault(true);
+    return bouton;
+}
+
+// Whole points of a font however its size was given.
+int PointsEntiers(const QFont &police)
+{
+    if (police.pointSize() > 0)
+        return police.pointSize();
+    return qRound(police.pixelSize() * 72.0 / 96.0);
+}
+
+unsigned StyleDe(const QFont &police)
+{
+    unsigned style = 0;
+    if (police.weight() > QFont::Normal)
+        style |= StyleGras;
+    if (police.italic())
+        style |= StyleItalique;
+    if (police.underline())
+        style |= StyleSouligne;
+    if (police.strikeOut())
+        style |= StyleBarre;
+    return style;
+}
+
+} // namespace
+
 TFenConfig::TFenConfig()
-    : Fenetre(QStringLiteral("Configuration:"))
+    // No close box: the window is left through OK or Annuler.
+    : Fenetre(QStringLiteral("Configuration:"), DrapeauxReduireSeulement())
+    , m_policeDialogue(QStringLiteral("Times New Roman"), 10)
 {
     setObjectName(QStringLiteral("FenConfig"));
+    DefinirTailleExterieure(417, 317);
+
+    AnnulerBtn = CreerBouton(this, "AnnulerBtn", QStringLiteral("Annuler"), 112, 248, 81, 25);
+    AnnulerBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    OkBtn = CreerBouton(this, "OkBtn", QStringLiteral("OK"), 224, 248, 85, 25);
+    OkBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OkBtn->setDefault(true);
+
+    GroupBoxPrix = new QGroupBox(QStringLiteral("Prix unitaire/Heure  :"), this);
+    GroupBoxPrix->setObjectName(QStringLiteral("GroupBoxPrix"));
+    GroupBoxPrix->setGeometry(24, 96, 217, 121);
+    Label2 = CreerEtiquette(GroupBoxPrix, "Label2", QStringLiteral("Simple utilisateur :"), 24, 32);
+    PUHS = CreerEdition(GroupBoxPrix, "PUHS", 136, 32);
+    Label5 = CreerEtiquette(GroupBoxPrix, "Label5", QStringLiteral("DA"), 184, 36);
+    Label3 = CreerEtiquette(GroupBoxPrix, "Label3", QStringLiteral("Utilisateur abonné :"), 24, 56);
+    PUHA = CreerEdition(GroupBoxPrix, "PUHA", 136, 56);
+    Label6 = CreerEtiquette(GroupBoxPrix, "Label6", QStringLiteral("DA"), 184, 60);
+    Label4 = CreerEtiquette(GroupBoxPrix, "Label4", QStringLiteral("Utilisateur privilégié:"), 24, 83);
+    PUHP = CreerEdition(GroupBoxPrix, "PUHP", 136, 80);
+    Label7 = CreerEtiquette(GroupBoxPrix, "Label7", QStringLiteral("DA"), 186, 85);
+
+    Panel1 = new QLabel(QStringLiteral("CONFIGURATION"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(104, 16, 193, 41);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Colorer(Panel1, QPalette::Window, Argent);
+    Colorer(Panel1, QPalette::WindowText, Marine);
+    QFont policeTitre(QStringLiteral("Times New Roman"));
+    policeTitre.setPixelSize(19);
+    policeTitre.setBold(true);
+    policeTitre.setItalic(true);
+    Panel1->setFont(policeTitre);
+
+    BoutPolice = CreerBouton(this, "BoutPolice", QStringLiteral("Police d'impression"), 264, 120, 121, 73);
+    QFont policeBouton = BoutPolice->font();
+    policeBouton.setBold(true);
+    policeBouton.setItalic(true);
+    BoutPolice->setFont(policeBouton);
+    Colorer(BoutPolice, QPalette::ButtonText, Marine);
+
+    setTabOrder(AnnulerBtn, OkBtn);
+    setTabOrder(OkBtn, PUHS);
+    setTabOrder(PUHS, PUHA);
+    setTabOrder(PUHA, PUHP);
+    setTabOrder(PUHP, BoutPolice);
+
+    Relier(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
+    Relier(AnnulerBtn, &QPushButton::clicked, this, [this] { AnnulerBtnClick(); });
+    Relier(BoutPolice, &QPushButton::clicked, this, [this] { BoutPoliceClick(); });
+
+    Centrer();
+}
+
+void TFenConfig::QuandFenAffichee()
+{
+    ChargePrix();
+    const EtatJournee &etat = Etat();
+    PUHS->setText(etat.TextePrixSimple);
+    PUHA->setText(etat.TextePrixAbonne);
+    PUHP->setText(etat.TextePrixPrivilegie);
+}
+
+void TFenConfig::OkBtnClick()
+{
+    EtatJournee &etat = Etat();
+    etat.TextePrixSimple = PUHS->text();
+    etat.TextePrixAbonne = PUHA->text();
+    etat.TextePrixPrivilegie = PUHP->text();
+    SauvePrix();
+    hide();
+}
+
+void TFenConfig::AnnulerBtnClick()
+{
+    hide();
+}
+
+void TFenConfig::BoutPoliceClick()
+{
+    const std::optional<QFont> choix = Dialogues().ChoisirPolice(this, m_policeDialogue);
+    if (!choix)
+        return;
+    m_policeDialogue = *choix;
+    EtatJournee &etat = Etat();
+    etat.PoliceNom = choix->family();
+    etat.PoliceTaille = PointsEntiers(*choix);
+    etat.PoliceStyle = StyleDe(*choix);
+}
+
+void TFenConfig::closeEvent(QCloseEvent *evenement)
+{
+    // The window manager's close (Alt+F4) is refused: there is no close box.
+    if (evenement->spontaneous())
+        evenement->ignore();
+    else
+        Fenetre::closeEvent(evenement);
+}
+
+void TFenConfig::keyPressEvent(QKeyEvent *evenement)
+{
+    switch (evenement->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OkBtn->click();
+        return;
+    case Qt::Key_Escape:
+        AnnulerBtn->click();
+        return;
+    default:
+        Fenetre::keyPressEvent(evenement);
+    }
 }

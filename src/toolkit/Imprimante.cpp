@@ -37,6 +37,10 @@ public:
 
     void Commencer() override
     {
+        // A PDF file would take 1200 dpi, on which the report's fixed pixel
+        // layout crowds into the top of the page; take a laser printer's.
+        if (Imprimante().outputFormat() == QPrinter::PdfFormat)
+            Imprimante().setResolution(600);
         m_peintre = std::make_unique<QPainter>();
         if (!m_peintre->begin(&Imprimante())) {
             m_peintre.reset();

@@ -1,0 +1,296 @@
+#include "Banc.h"
+
+#include "app/TFenPrincipale.h"
+#include "bilan/ImprimerBilan.h"
+#include "runtime/StylePolice.h"
+#include "state/EtatJournee.h"
+#include "tarifs/TFenConfig.h"
+#include "toolkit/Execution.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+QLineEdit *Edition(const char *nom)
+{
+    return Banc::Controle<QLineEdit>(FenConfig, QLatin1String(nom));
+}
+
+QStringList Editions()
+{
+    return {Edition("PUHS")->text(), Edition("PUHA")->text(), Edition("PUHP")->text()};
+}
+
+void Ouvrir()
+{
+    Banc::Cliquer(FenPrincipale, QStringLiteral("BoutConfig"));
+}
+
+void Taper(const char *nom, const QString &texte)
+{
+    QLineEdit *edition = Edition(nom);
+    edition->selectAll();
+    QTest::keyClick(edition, Qt::Key_Delete);
+    QTest::keyClicks(edition, texte);
+}
+
+// A day file of one session, to see which font the report uses.
+const QByteArray JourUneSession = "2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n"
+                                  "         1\r\n  8  h 0  mn 0  s\r\n  9  h 0  mn 0  s\r\n"
+                                  "               60\r\n      Simple\r\n          150.00\r\n";
+
+QFont Police(const QString &famille, int points, int poids, bool italique, bool souligne, bool barre)
+{
+    QFont police(famille, points, poids, italique);
+    police.setUnderline(souligne);
+    police.setStrikeOut(barre);
+    return police;
+}
+
+} // namespace
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void premierLancement();
+    void valider_data();
+    void valider();
+    void annulerPuisRouvrir_data();
+    void annulerPuisRouvrir();
+    void ecritureRefusee();
+    void policeAtteintImpression();
+    void stylesPolice_data();
+    void stylesPolice();
+    void clavierEtFermeture();
+};
+
+void TestConfig::premierLancement()
+{
+    Banc banc;
+    Ouvrir();
+    QCOMPARE(banc.boites.montrees.size(), 1);
+    QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
+    QCOMPARE(banc.boites.montrees[0].texte, QStringLiteral("Fichier introuvable."));
+    QVERIFY(FenConfig->isVisible());
+    QCOMPARE(Editions(), QStringList({QString(), QString(), QString()}));
+
+    Taper("PUHS", QStringLiteral("150"));
+    Taper("PUHA", QStringLiteral("120"));
+    Taper("PUHP", QStringLiteral("100"));
+    Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
+    QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), QByteArray("150\r\n120\r\n100\r\n"));
+    QVERIFY(!FenConfig->isVisible());
+    QCOMPARE(banc.boites.montrees.size(), 1);
+
+    // Reopening shows what was written.
+    Ouvrir();
+    QCOMPARE(Editions(), QStringList({"150", "120", "100"}));
+    QCOMPARE(banc.boites.montrees.size(), 1);
+}
+
+void TestConfig::valider_data()
+{
+    QTest::addColumn<bool>("parEntree");
+    QTest::addColumn<QStringList>("tapes");
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::newRow("bouton OK") << false << QStringList({"200", " 7", "abc"}) << QByteArray("200\r\n 7\r\nabc\r\n");
+    QTest::newRow("Entrée dans une case") << true << QStringList({"200", "", "0x64"}) << QByteArray("200\r\n\r\n0x64\r\n");
+}
+
+void TestConfig::valider()
+{
+    QFETCH(bool, parEntree);
+    QFETCH(QStringList, tapes);
+    QFETCH(QByteArray, attendu);
+    Banc banc;
+    // Four lines: the fourth goes at the next write.
+    Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n4\r\n");
+    Ouvrir();
+    QCOMPARE(Editions(), QStringList({"1", "2", "3"}));
+    Taper("PUHS", tapes[0]);
+    Taper("PUHA", tapes[1]);
+    Taper("PUHP", tapes[2]);
+    if (parEntree)
+        QTest::keyClick(Edition("PUHA"), Qt::Key_Return);
+    else
+        Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
+    QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), attendu);
+    QVERIFY(!FenConfig->isVisible());
+    QVERIFY(banc.boites.montrees.isEmpty());
+}
+
+void TestConfig::annulerPuisRouvrir_data()
+{
+    QTest::addColumn<bool>("parEchap");
+    QTest::addColumn<bool>("effacer");
+    QTest::addColumn<QStringList>("rouvert");
+    QTest::addColumn<int>("boites");
+    QTest::newRow("Annuler") << false << false << QStringList({"150", "120", "100"}) << 0;
+    QTest::newRow("Echap") << true << false << QStringList({"150", "120", "100"}) << 0;
+    // The file cannot be read: the edits keep what was typed.
+    QTest::newRow("fichier effacé") << false << true << QStringList({"9", "8", "7"}) << 1;
+}
+
+void TestConfig::annulerPuisRouvrir()
+{
+    QFETCH(bool, parEchap);
+    QFETCH(bool, effacer);
+    QFETCH(QStringList, rouvert);
+    QFETCH(int, boites);
+    Banc banc;
+    Banc::EcrireFichier(QStringLiteral("Prix"), "150\r\n120\r\n100\r\n");
+    Ouvrir();
+    Taper("PUHS", QStringLiteral("9"));
+    Taper("PUHA", QStringLiteral("8"));
+    Taper("PUHP", QStringLiteral("7"));
+    if (parEchap)
+        QTest::keyClick(Edition("PUHP"), Qt::Key_Escape);
+    else
+        Banc::Cliquer(FenConfig, QStringLiteral("AnnulerBtn"));
+    QVERIFY(!FenConfig->isVisible());
+    QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), QByteArray("150\r\n120\r\n100\r\n"));
+    if (effacer)
+        QVERIFY(QFile::remove(QStringLiteral("Prix")));
+
+    Ouvrir();
+    QVERIFY(FenConfig->isVisible());
+    QCOMPARE(Editions(), rouvert);
+    QCOMPARE(banc.boites.montrees.size(), boites);
+    if (boites)
+        QCOMPARE(banc.boites.montrees[0].texte, QStringLiteral("Fichier introuvable."));
+
+    // Pressed again while open: brought to the front, nothing reloaded.
+    Taper("PUHS", QStringLiteral("55"));
+    Ouvrir();
+    QCOMPARE(Edition("PUHS")->text(), QStringLiteral("55"));
+    QCOMPARE(banc.boites.montrees.size(), boites);
+}
+
+void TestConfig::ecritureRefusee()
+{
+    Banc banc;
+    // A folder named "Prix" can be neither read nor replaced.
+    QVERIFY(QDir().mkdir(QStringLiteral("Prix")));
+    Ouvrir();
+    Taper("PUHS", QStringLiteral("150"));
+    Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
+    QCOMPARE(banc.boites.montrees.size(), 2);
+    QCOMPARE(banc.boites.montrees[1].texte, QStringLiteral("Accès au fichier refusé."));
+    QVERIFY(FenConfig->isVisible());
+    QCOMPARE(Edition("PUHS")->text(), QStringLiteral("150"));
+    QVERIFY(QFileInfo(QStringLiteral("Prix")).isDir());
+}
+
+void TestConfig::policeAtteintImpression()
+{
+    Banc banc;
+    Banc::EcrireFichier(QStringLiteral("Prix"), "150\r\n120\r\n100\r\n");
+    Banc::EcrireFichier(QStringLiteral("jour.txt"), JourUneSession);
+    Ouvrir();
+
+    const QFont choisie = Police(QStringLiteral("Times New Roman"), 12, QFont::Bold, false, false, false);
+    banc.dialogues.polices.append(choisie);
+    Banc::Cliquer(FenConfig, QStringLiteral("BoutPolice"));
+    // Neither the window's Annuler nor a cancelled dialog undoes the choice.
+    Banc::Cliquer(FenConfig, QStringLiteral("AnnulerBtn"));
+    Ouvrir();
+    Banc::Cliquer(FenConfig, QStringLiteral("BoutPolice")); // cancelled
+    Banc::Cliquer(FenConfig, QStringLiteral("BoutPolice")); // cancelled
+
+    // The dialog opened on its own font, then on the confirmed one each time.
+    QCOMPARE(banc.dialogues.policesInitiales.size(), 3);
+    const QFont premiere = banc.dialogues.policesInitiales[0];
+    QCOMPARE(premiere.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(premiere.pointSize(), 10);
+    QCOMPARE(premiere.weight(), QFont::Normal);
+    QVERIFY(!premiere.italic());
+    QCOMPARE(banc.dialogues.policesInitiales[1], choisie);
+    QCOMPARE(banc.dialogues.policesInitiales[2], choisie);
+
+    Executer([] { ImprimerBilan(QStringLiteral("jour.txt"), nullptr); });
+    QVERIFY(banc.boites.montrees.isEmpty());
+    QCOMPARE(banc.imprimante.documents.size(), 1);
+    for (const ImprimanteTest::Texte &texte : banc.imprimante.documents[0].textes) {
+        QCOMPARE(texte.police, QStringLiteral("Times New Roman"));
+        QCOMPARE(texte.points, 12);
+        QCOMPARE(texte.style, unsigned(StyleGras));
+    }
+}
+
+void TestConfig::stylesPolice_data()
+{
+    QTest::addColumn<QFont>("police");
+    QTest::addColumn<int>("taille");
+    QTest::addColumn<unsigned>("style");
+    QTest::newRow("regular 10") << Police("Arial", 10, QFont::Normal, false, false, false) << 10 << 0u;
+    QTest::newRow("14 italic") << Police("Arial", 14, QFont::Normal, true, false, false) << 14 << unsigned(StyleItalique);
+    QTest::newRow("6 underline strike")
+        << Police("Courier New", 6, QFont::Normal, false, true, true) << 6 << unsigned(StyleSouligne | StyleBarre);
+    QTest::newRow("medium counts as bold") << Police("Arial", 9, QFont::Medium, false, false, false) << 9 << unsigned(StyleGras);
+    QTest::newRow("light is regular") << Police("Arial", 9, QFont::Light, false, false, false) << 9 << 0u;
+    QTest::newRow("all four") << Police("Arial", 11, QFont::Black, true, true, true) << 11
+                              << unsigned(StyleGras | StyleItalique | StyleSouligne | StyleBarre);
+    QFont pixels(QStringLiteral("Arial"));
+    pixels.setPixelSize(16);
+    QTest::newRow("given in pixels") << pixels << 12 << 0u;
+    QFont demi(QStringLiteral("Arial"));
+    demi.setPointSizeF(10.5);
+    QTest::newRow("half point") << demi << 11 << 0u;
+}
+
+void TestConfig::stylesPolice()
+{
+    QFETCH(QFont, police);
+    QFETCH(int, taille);
+    QFETCH(unsigned, style);
+    Banc banc;
+    Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n");
+    Ouvrir();
+    banc.dialogues.polices.append(police);
+    Banc::Cliquer(FenConfig, QStringLiteral("BoutPolice"));
+    QCOMPARE(Etat().PoliceNom, police.family());
+    QCOMPARE(Etat().PoliceTaille, taille);
+    QCOMPARE(Etat().PoliceStyle, style);
+}
+
+void TestConfig::clavierEtFermeture()
+{
+    Banc banc;
+    Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n");
+    Ouvrir();
+    QVERIFY(QTest::qWaitForWindowActive(FenConfig));
+    QVERIFY(!(FenConfig->windowFlags() & Qt::WindowCloseButtonHint));
+
+    auto *annuler = Banc::Controle<QPushButton>(FenConfig, QStringLiteral("AnnulerBtn"));
+    annuler->setFocus();
+    QStringList ordre;
+    for (int i = 0; i < 6; ++i) {
+        ordre << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(ordre, QStringList({"AnnulerBtn", "OkBtn", "PUHS", "PUHA", "PUHP", "BoutPolice"}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("AnnulerBtn"));
+
+    // The window manager's close is refused.
+    QCloseEvent fermeture;
+    QSpontaneKeyEvent::setSpontaneous(&fermeture);
+    QApplication::instance()->notify(FenConfig, &fermeture);
+    QVERIFY(!fermeture.isAccepted());
+    QVERIFY(FenConfig->isVisible());
+
+    // Enter on the focused Annuler presses Annuler: nothing is written.
+    Taper("PUHS", QStringLiteral("77"));
+    annuler->setFocus();
+    QTest::keyClick(annuler, Qt::Key_Return);
+    QVERIFY(!FenConfig->isVisible());
+    QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), QByteArray("1\r\n2\r\n3\r\n"));
+}
+
+QTEST_MAIN(TestConfig)
+#include "TestConfig.moc"
