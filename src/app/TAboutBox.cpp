@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/ImageSvg.h"
 
@@ -24,34 +25,21 @@ TAboutBox::TAboutBox()
     image->setObjectName(QStringLiteral("ProgramIcon"));
     image->setGeometry(8, 8, 49, 49);
 
-    auto *produit = new QLabel(QStringLiteral("Tavelis"), panneau);
-    produit->setObjectName(QStringLiteral("ProductName"));
-    produit->move(88, 16);
+    QLabel *produit = CreerEtiquette(panneau, QStringLiteral("ProductName"), QStringLiteral("Tavelis"), 88, 16);
     QFont policeProduit = produit->font();
     policeProduit.setPixelSize(13);
     policeProduit.setBold(true);
     policeProduit.setItalic(true);
     produit->setFont(policeProduit);
-    QPalette palette = produit->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    produit->setPalette(palette);
     produit->adjustSize();
+    Colorer(produit, Vert);
 
-    auto *version = new QLabel(QStringLiteral("Version 1.0."), panneau);
-    version->setObjectName(QStringLiteral("Version"));
-    version->move(88, 40);
-    version->adjustSize();
+    CreerEtiquette(panneau, QStringLiteral("Version"), QStringLiteral("Version 1.0."), 88, 40);
 
-    auto *commentaire = new QLabel(QStringLiteral("Gestion des postes de travail pour l'internet."), panneau);
-    commentaire->setObjectName(QStringLiteral("Comments"));
-    commentaire->move(8, 80);
-    commentaire->adjustSize();
+    CreerEtiquette(panneau, QStringLiteral("Comments"), QStringLiteral("Gestion des postes de travail pour l'internet."), 8, 80);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(111, 178, 75, 25);
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
+    QPushButton *ok = CreerBouton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), QRect(111, 178, 75, 25));
+    DefinirBoutonParDefaut(ok);
     Relier(ok, &QPushButton::clicked, this, [this] { OKButtonClick(); });
 
     Centrer();

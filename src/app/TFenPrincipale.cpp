@@ -8,6 +8,7 @@
 #include "state/Temps.h"
 #include "tarifs/TFenConfig.h"
 #include "toolkit/Boites.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/ImageSvg.h"
 #include "toolkit/Indicateur.h"
@@ -19,18 +20,6 @@
 #include <QPushButton>
 
 TFenPrincipale *FenPrincipale = nullptr;
-
-namespace {
-
-QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y, int l, int h)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QLatin1String(nom));
-    bouton->setGeometry(x, y, l, h);
-    return bouton;
-}
-
-} // namespace
 
 TFenPrincipale::TFenPrincipale()
     : Fenetre(QStringLiteral("Gestion des postes de travail"), DrapeauxReduireSeulement())
@@ -48,10 +37,8 @@ TFenPrincipale::TFenPrincipale()
     banniere->setAlignment(Qt::AlignCenter);
     banniere->setFrameStyle(QFrame::Panel | QFrame::Raised);
     banniere->setAutoFillBackground(true);
-    QPalette paletteBanniere = banniere->palette();
-    paletteBanniere.setColor(QPalette::Window, Qt::white);
-    paletteBanniere.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    banniere->setPalette(paletteBanniere);
+    Colorer(banniere, Qt::white, QPalette::Window);
+    Colorer(banniere, Vert);
     QFont policeBanniere(QStringLiteral("Times New Roman"));
     policeBanniere.setPixelSize(24);
     policeBanniere.setBold(true);
@@ -65,8 +52,8 @@ TFenPrincipale::TFenPrincipale()
         image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
         image->setGeometry(48 + 88 * c, 57 + 88 * r, 49, 49);
 
-        auto *bouton = CreerBouton(this, "", QStringLiteral("Poste %1").arg(n), 48 + 88 * c, 104 + 88 * r, 49, 17);
-        bouton->setObjectName(QStringLiteral("Button%1").arg(n));
+        QPushButton *bouton = CreerBouton(this, QStringLiteral("Button%1").arg(n), QStringLiteral("Poste %1").arg(n),
+                                          QRect(48 + 88 * c, 104 + 88 * r, 49, 17));
         Relier(bouton, &QPushButton::clicked, this, [this, n] { ButtonPosteClick(n); });
 
         m_shapes[n] = new Indicateur(this);
@@ -79,17 +66,17 @@ TFenPrincipale::TFenPrincipale()
     regle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     regle->setGeometry(0, 307, 598, 7);
 
-    Relier(CreerBouton(this, "BoutConfig", QStringLiteral("&Configuration"), 24, 329, 97, 25),
+    Relier(CreerBouton(this, QStringLiteral("BoutConfig"), QStringLiteral("&Configuration"), QRect(24, 329, 97, 25)),
            &QPushButton::clicked, this, [this] { BoutConfigClick(); });
-    Relier(CreerBouton(this, "Button19", QStringLiteral("&Déconnexion"), 136, 329, 97, 25),
+    Relier(CreerBouton(this, QStringLiteral("Button19"), QStringLiteral("&Déconnexion"), QRect(136, 329, 97, 25)),
            &QPushButton::clicked, this, [this] { Button19Click(); });
-    Relier(CreerBouton(this, "BoutBilan", QStringLiteral("&Bilan journalier"), 248, 329, 97, 25),
+    Relier(CreerBouton(this, QStringLiteral("BoutBilan"), QStringLiteral("&Bilan journalier"), QRect(248, 329, 97, 25)),
            &QPushButton::clicked, this, [this] { BoutBilanClick(); });
-    Relier(CreerBouton(this, "BtnAbonnes", QStringLiteral("&Abonnés"), 360, 329, 97, 25),
+    Relier(CreerBouton(this, QStringLiteral("BtnAbonnes"), QStringLiteral("&Abonnés"), QRect(360, 329, 97, 25)),
            &QPushButton::clicked, this, [this] { BtnAbonnesClick(); });
-    Relier(CreerBouton(this, "BoutQuit", QStringLiteral("&Quitter"), 472, 329, 97, 25),
+    Relier(CreerBouton(this, QStringLiteral("BoutQuit"), QStringLiteral("&Quitter"), QRect(472, 329, 97, 25)),
            &QPushButton::clicked, this, [this] { BoutQuitClick(); });
-    Relier(CreerBouton(this, "APropos", QStringLiteral("?"), 577, 345, 19, 17),
+    Relier(CreerBouton(this, QStringLiteral("APropos"), QStringLiteral("?"), QRect(577, 345, 19, 17)),
            &QPushButton::clicked, this, [this] { AProposClick(); });
 
     Centrer();

@@ -6,13 +6,12 @@
 #include "runtime/Horloge.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 TFenBilan *FenBilan = nullptr;
@@ -20,16 +19,6 @@ TFenBilan *FenBilan = nullptr;
 namespace {
 
 constexpr std::int32_t SecondesParJour = 24 * 3600;
-
-const QColor Marron(128, 0, 0);
-const QColor Marine(0, 0, 128);
-
-void Colorer(QWidget *controle, QPalette::ColorRole role, const QColor &couleur)
-{
-    QPalette palette = controle->palette();
-    palette.setColor(role, couleur);
-    controle->setPalette(palette);
-}
 
 QToolButton *CreerBoutonRapide(QWidget *parent, const char *nom, const QString &texte,
                                const QString &bulle, int x, int y, int l, int h, int points)
@@ -45,31 +34,8 @@ QToolButton *CreerBoutonRapide(QWidget *parent, const char *nom, const QString &
     police.setPointSize(points);
     police.setBold(true);
     bouton->setFont(police);
-    Colorer(bouton, QPalette::ButtonText, Marron);
+    Colorer(bouton, Bordeaux, QPalette::ButtonText);
     return bouton;
-}
-
-QLabel *CreerEtiquette(QWidget *parent, const char *nom, int x, int y)
-{
-    auto *etiquette = new QLabel(parent);
-    etiquette->setObjectName(QLatin1String(nom));
-    etiquette->move(x, y);
-    etiquette->adjustSize();
-    return etiquette;
-}
-
-QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QLatin1String(nom));
-    bouton->setGeometry(x, y, 75, 25);
-    return bouton;
-}
-
-void Afficher(QLabel *etiquette, const QString &texte)
-{
-    etiquette->setText(texte);
-    etiquette->adjustSize();
 }
 
 } // namespace
@@ -86,33 +52,28 @@ TFenBilan::TFenBilan()
     TabBilan->DefinirNbColonnes(6);
     TabBilan->DefinirNbLignes(2);
     TabBilan->DefinirLargeurs({74, 96, 99, 105, 97, 106});
-    // Tab leaves the grid for the next control instead of moving between cells.
-    TabBilan->setTabKeyNavigation(false);
 
     SpeedButton3 = CreerBoutonRapide(this, "SpeedButton3", QStringLiteral("Tc"),
                                      QStringLiteral("Temps de connexion"), 16, 328, 23, 22, 10);
-    Label2 = CreerEtiquette(this, "Label2", 64, 335);
+    Label2 = CreerEtiquette(this, QStringLiteral("Label2"), QString(), 64, 335);
     SpeedButton2 = CreerBoutonRapide(this, "SpeedButton2", QStringLiteral("Td"),
                                      QStringLiteral("Temps de déconnexion"), 216, 328, 23, 22, 10);
-    Label3 = CreerEtiquette(this, "Label3", 272, 335);
+    Label3 = CreerEtiquette(this, QStringLiteral("Label3"), QString(), 272, 335);
     SpeedButton1 = CreerBoutonRapide(this, "SpeedButton1", QStringLiteral("R"),
                                      QStringLiteral("Recette journalière"), 440, 328, 23, 24, 12);
-    Label1 = CreerEtiquette(this, "Label1", 510, 335);
+    Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QString(), 510, 335);
     QFont policeRecette(QStringLiteral("Times New Roman"));
     policeRecette.setPointSize(10);
     policeRecette.setBold(true);
     Label1->setFont(policeRecette);
-    Colorer(Label1, QPalette::WindowText, Marine);
+    Colorer(Label1, Marine);
 
-    BtnImpression = CreerBouton(this, "BtnImpression", QStringLiteral("&Impression"), 72, 368);
-    BtnConsult = CreerBouton(this, "BtnConsult", QStringLiteral("&Consultation"), 192, 368);
-    BitBtn1 = CreerBouton(this, "BitBtn1", QStringLiteral("OK"), 304, 368);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(true);
-    // Enter on a focused button presses that button.
-    BtnImpression->setAutoDefault(true);
-    BtnConsult->setAutoDefault(true);
+    BtnImpression = CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"),
+                                QRect(72, 368, 75, 25));
+    BtnConsult = CreerBouton(this, QStringLiteral("BtnConsult"), QStringLiteral("&Consultation"),
+                             QRect(192, 368, 75, 25));
+    BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(304, 368, 75, 25));
+    DefinirBoutonParDefaut(BitBtn1);
 
     setTabOrder(TabBilan, BitBtn1);
     setTabOrder(BitBtn1, BtnImpression);
@@ -126,18 +87,6 @@ TFenBilan::TFenBilan()
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
     Centrer();
-}
-
-void TFenBilan::keyPressEvent(QKeyEvent *evenement)
-{
-    // A plain window has no default button of its own: Enter left over by
-    // the focused control is the OK button's.
-    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter)
-        && (evenement->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        BitBtn1->click();
-        return;
-    }
-    Fenetre::keyPressEvent(evenement);
 }
 
 void TFenBilan::EcrireEnTete()

@@ -5,7 +5,6 @@
 #include "toolkit/Fenetre.h"
 
 class GrilleTexte;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -45,9 +44,6 @@ public:
     QPushButton *BtnImpression = nullptr;
     QPushButton *BtnConsult = nullptr;
     QPushButton *BitBtn1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     // Knows which day files this run wrote, so an earlier run's file is kept.

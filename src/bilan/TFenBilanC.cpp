@@ -7,54 +7,25 @@
 #include "state/EtatJournee.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Dialogues.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <algorithm>
 
 TFenBilanC *FenBilanC = nullptr;
 
 namespace {
 
-const QColor Marine(0, 0, 128);
-
-QLabel *CreerEtiquette(QWidget *parent, const char *nom, const QString &texte, int x, int y)
+// Navy bold, in the given face.
+void Marquer(QLabel *etiquette, const QFont &police)
 {
-    auto *etiquette = new QLabel(texte, parent);
-    etiquette->setObjectName(QLatin1String(nom));
-    etiquette->move(x, y);
-    etiquette->adjustSize();
-    return etiquette;
-}
-
-void Marquer(QLabel *etiquette, QFont police)
-{
-    police.setBold(true);
     etiquette->setFont(police);
-    QPalette palette = etiquette->palette();
-    palette.setColor(QPalette::WindowText, Marine);
-    etiquette->setPalette(palette);
-    etiquette->adjustSize();
-}
-
-void Afficher(QLabel *etiquette, const QString &texte)
-{
-    etiquette->setText(texte);
-    etiquette->adjustSize();
-}
-
-QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QLatin1String(nom));
-    bouton->setGeometry(x, y, 75, 25);
-    bouton->setAutoDefault(true);
-    return bouton;
+    Colorer(etiquette, Marine);
+    Accentuer(etiquette, true);
 }
 
 // The grid of a day file: the header row, then the rows that the cells read
@@ -89,26 +60,24 @@ TFenBilanC::TFenBilanC()
     TabBilanC->DefinirNbColonnes(6);
     TabBilanC->DefinirNbLignes(2);
     TabBilanC->DefinirLargeurs({74, 96, 99, 105, 97, 106});
-    // Tab leaves the grid for the next control.
-    TabBilanC->setTabKeyNavigation(false);
 
-    Label2 = CreerEtiquette(this, "Label2", QStringLiteral("T. T. Con. :"), 16, 336);
+    Label2 = CreerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("T. T. Con. :"), 16, 336);
     Marquer(Label2, font());
-    LabelTTC = CreerEtiquette(this, "LabelTTC", QString(), 88, 336);
-    Label3 = CreerEtiquette(this, "Label3", QStringLiteral("T. T. Décon. :"), 184, 336);
+    LabelTTC = CreerEtiquette(this, QStringLiteral("LabelTTC"), QString(), 88, 336);
+    Label3 = CreerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("T. T. Décon. :"), 184, 336);
     Marquer(Label3, font());
-    LabelTTI = CreerEtiquette(this, "LabelTTI", QString(), 280, 336);
-    Label1 = CreerEtiquette(this, "Label1", QStringLiteral("Somme Totale:"), 400, 336);
+    LabelTTI = CreerEtiquette(this, QStringLiteral("LabelTTI"), QString(), 280, 336);
+    Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("Somme Totale:"), 400, 336);
     Marquer(Label1, font());
-    LabelSommeC = CreerEtiquette(this, "LabelSommeC", QString(), 518, 336);
+    LabelSommeC = CreerEtiquette(this, QStringLiteral("LabelSommeC"), QString(), 518, 336);
     QFont policeSomme(QStringLiteral("Times New Roman"));
     policeSomme.setPointSize(10);
     Marquer(LabelSommeC, policeSomme);
 
-    BtnImpression = CreerBouton(this, "BtnImpression", QStringLiteral("&Impression"), 200, 368);
-    BitBtn1 = CreerBouton(this, "BitBtn1", QStringLiteral("OK"), 304, 368);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BitBtn1->setDefault(true);
+    BtnImpression = CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"),
+                                QRect(200, 368, 75, 25));
+    BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(304, 368, 75, 25));
+    DefinirBoutonParDefaut(BitBtn1);
 
     setTabOrder(TabBilanC, BitBtn1);
     setTabOrder(BitBtn1, BtnImpression);
@@ -159,14 +128,4 @@ void TFenBilanC::BtnImpressionClick()
 void TFenBilanC::BitBtn1Click()
 {
     hide();
-}
-
-void TFenBilanC::keyPressEvent(QKeyEvent *evenement)
-{
-    // Enter not taken by a focused button goes to the default button.
-    if (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) {
-        BitBtn1->click();
-        return;
-    }
-    Fenetre::keyPressEvent(evenement);
 }

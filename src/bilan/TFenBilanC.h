@@ -3,7 +3,6 @@
 #include "toolkit/Fenetre.h"
 
 class GrilleTexte;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -30,8 +29,6 @@ public:
     QPushButton *BtnImpression = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent *evenement) override;
 };
 
 extern TFenBilanC *FenBilanC;

@@ -4,29 +4,14 @@
 #include "app/TFenPrincipale.h"
 #include "state/EtatJournee.h"
 #include "state/Temps.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 TFenInter *FenInter = nullptr;
-
-namespace {
-
-QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &texte, int x, int y, int largeur)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(nom);
-    bouton->setGeometry(x, y, largeur, 25);
-    // Enter on the focused button presses it, as on the OK button.
-    bouton->setAutoDefault(true);
-    return bouton;
-}
-
-} // namespace
 
 TFenInter::TFenInter()
     : Fenetre(QStringLiteral("Interruption de la connexion :"), DrapeauxReduireSeulement())
@@ -34,20 +19,19 @@ TFenInter::TFenInter()
     setObjectName(QStringLiteral("FenInter"));
     DefinirTailleExterieure(362, 294);
 
-    Button1 = CreerBouton(this, QStringLiteral("Button1"), QStringLiteral("&Début d'interruption"), 24, 56, 105);
+    Button1 = CreerBouton(this, QStringLiteral("Button1"), QStringLiteral("&Début d'interruption"), QRect(24, 56, 105, 25));
     TempDebutInt = CreerEtiquette(this, QStringLiteral("TempDebutInt"), QStringLiteral("0"), 168, 60);
-    Button2 = CreerBouton(this, QStringLiteral("Button2"), QStringLiteral("&Fin d'interruption"), 24, 120, 105);
+    Button2 = CreerBouton(this, QStringLiteral("Button2"), QStringLiteral("&Fin d'interruption"), QRect(24, 120, 105, 25));
     TempFinInt = CreerEtiquette(this, QStringLiteral("TempFinInt"), QStringLiteral("0"), 168, 124);
     Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("Temp d'interruption :"), 24, 184);
-    MettreEnGras(Label1);
+    Accentuer(Label1, true);
     TempInt = CreerEtiquette(this, QStringLiteral("TempInt"), QStringLiteral("0"), 168, 184);
-    Colorer(TempDebutInt, CouleurMarine);
-    Colorer(TempFinInt, CouleurMarine);
-    Colorer(TempInt, CouleurBordeaux);
+    Colorer(TempDebutInt, Marine);
+    Colorer(TempFinInt, Marine);
+    Colorer(TempInt, Bordeaux);
 
-    BitBtn1 = CreerBouton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"), 144, 232, 75);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BitBtn1->setDefault(true);
+    BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(144, 232, 75, 25));
+    DefinirBoutonParDefaut(BitBtn1);
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, BitBtn1);
@@ -100,14 +84,4 @@ void TFenInter::BitBtn1Click()
 void TFenInter::closeEvent(QCloseEvent *evenement)
 {
     evenement->ignore();
-}
-
-void TFenInter::keyPressEvent(QKeyEvent *evenement)
-{
-    // Enter not taken by a focused button goes to the default button.
-    if (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) {
-        BitBtn1->click();
-        return;
-    }
-    Fenetre::keyPressEvent(evenement);
 }

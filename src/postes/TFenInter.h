@@ -38,7 +38,6 @@ public:
 protected:
     // No close box: the window is left by OK only.
     void closeEvent(QCloseEvent *evenement) override;
-    void keyPressEvent(QKeyEvent *evenement) override;
 };
 
 extern TFenInter *FenInter;

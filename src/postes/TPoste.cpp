@@ -8,6 +8,7 @@
 #include "state/Temps.h"
 #include "tarifs/Prix.h"
 #include "toolkit/Boites.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/Indicateur.h"
 
@@ -56,14 +57,6 @@ const ParPoste &Donnees(int numero)
     return DonneesPostes[static_cast<std::size_t>(numero)];
 }
 
-QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &texte, int x, int y)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(nom);
-    bouton->setGeometry(x, y, 73, 25);
-    return bouton;
-}
-
 QRadioButton *CreerRadio(QWidget *parent, const QString &nom, const QString &texte, int x, int y)
 {
     auto *radio = new QRadioButton(texte, parent);
@@ -92,25 +85,25 @@ TPoste::TPoste(int numero)
     NumPost = CreerEtiquette(this, QStringLiteral("NumPost"), QString::fromUtf16(Donnees(numero).numero), 240, 8);
     for (QLabel *etiquette : {Label9, NumPost}) {
         etiquette->setFont(grandePolice);
-        Colorer(etiquette, CouleurBleue);
+        Colorer(etiquette, Bleu);
         etiquette->adjustSize();
     }
 
-    BoutReinit = CreerBouton(this, QStringLiteral("BoutReinit"), QStringLiteral("&Réinitialiser"), 24, 72);
+    BoutReinit = CreerBouton(this, QStringLiteral("BoutReinit"), QStringLiteral("&Réinitialiser"), QRect(24, 72, 73, 25));
     Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("Début de connexion :"), 112, 72);
     TempDebut = CreerEtiquette(this, QStringLiteral("TempDebut"), QStringLiteral("0"), 248, 72);
     Label2 = CreerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("Fin de connexion     :"), 112, 96);
     TempFin = CreerEtiquette(this, QStringLiteral("TempFin"), QStringLiteral(" 0"), 248, 96);
-    BoutCompt = CreerBouton(this, QStringLiteral("BoutCompt"), QStringLiteral("&Comptabiliser"), 24, 144);
+    BoutCompt = CreerBouton(this, QStringLiteral("BoutCompt"), QStringLiteral("&Comptabiliser"), QRect(24, 144, 73, 25));
     Label3 = CreerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("Temps de connexion :"), 112, 144);
     TempCon = CreerEtiquette(this, QStringLiteral("TempCon"), QStringLiteral("0"), 248, 144);
     Label4 = CreerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Prix de la connexion :"), 112, 168);
     PrixCon = CreerEtiquette(this, QStringLiteral("PrixCon"), QStringLiteral("0"), 248, 168);
     for (QLabel *legende : {Label1, Label2, Label3, Label4})
-        MettreEnGras(legende);
+        Accentuer(legende, true);
     for (QLabel *temps : {TempDebut, TempFin, TempCon})
-        Colorer(temps, CouleurMarine);
-    Colorer(PrixCon, CouleurBordeaux);
+        Colorer(temps, Marine);
+    Colorer(PrixCon, Bordeaux);
 
     // The frame only draws the group; the three choices are the window's own
     // buttons laid over it.

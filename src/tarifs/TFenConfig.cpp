@@ -3,38 +3,24 @@
 #include "Prix.h"
 #include "runtime/StylePolice.h"
 #include "state/EtatJournee.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Dialogues.h"
 #include "toolkit/Execution.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 TFenConfig *FenConfig = nullptr;
 
 namespace {
 
-const QColor Marine(0, 0, 128);
-const QColor Argent(192, 192, 192);
-
-void Colorer(QWidget *controle, QPalette::ColorRole role, const QColor &couleur)
+QLabel *CreerEtiquetteMarine(QWidget *parent, const QString &nom, const QString &texte, int x, int y)
 {
-    QPalette palette = controle->palette();
-    palette.setColor(role, couleur);
-    controle->setPalette(palette);
-}
-
-QLabel *CreerEtiquette(QWidget *parent, const char *nom, const QString &texte, int x, int y)
-{
-    auto *etiquette = new QLabel(texte, parent);
-    etiquette->setObjectName(QLatin1String(nom));
-    etiquette->move(x, y);
-    etiquette->adjustSize();
-    Colorer(etiquette, QPalette::WindowText, Marine);
+    QLabel *etiquette = CreerEtiquette(parent, nom, texte, x, y);
+    Colorer(etiquette, Marine);
     return etiquette;
 }
 
@@ -44,16 +30,6 @@ QLineEdit *CreerEdition(QWidget *parent, const char *nom, int x, int y)
     edition->setObjectName(QLatin1String(nom));
     edition->setGeometry(x, y, 41, 21);
     return edition;
-}
-
-QPushButton *CreerBouton(QWidget *parent, const char *nom, const QString &texte, int x, int y, int l, int h)
-{
-    auto *bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QLatin1String(nom));
-    bouton->setGeometry(x, y, l, h);
-    // As on the original system, Enter presses the focused button.
-    bouton->setAutoDefault(true);
-    return bouton;
 }
 
 // Whole points of a font however its size was given.
@@ -88,25 +64,23 @@ TFenConfig::TFenConfig()
     setObjectName(QStringLiteral("FenConfig"));
     DefinirTailleExterieure(417, 317);
 
-    AnnulerBtn = CreerBouton(this, "AnnulerBtn", QStringLiteral("Annuler"), 112, 248, 81, 25);
-    AnnulerBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-
-    OkBtn = CreerBouton(this, "OkBtn", QStringLiteral("OK"), 224, 248, 85, 25);
-    OkBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    OkBtn->setDefault(true);
+    AnnulerBtn = CreerBoutonAnnuler(this, QStringLiteral("AnnulerBtn"), QRect(112, 248, 81, 25));
+    DefinirBoutonAnnuler(AnnulerBtn);
+    OkBtn = CreerBoutonOk(this, QStringLiteral("OkBtn"), QRect(224, 248, 85, 25));
+    DefinirBoutonParDefaut(OkBtn);
 
     GroupBoxPrix = new QGroupBox(QStringLiteral("Prix unitaire/Heure  :"), this);
     GroupBoxPrix->setObjectName(QStringLiteral("GroupBoxPrix"));
     GroupBoxPrix->setGeometry(24, 96, 217, 121);
-    Label2 = CreerEtiquette(GroupBoxPrix, "Label2", QStringLiteral("Simple utilisateur :"), 24, 32);
+    Label2 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label2"), QStringLiteral("Simple utilisateur :"), 24, 32);
     PUHS = CreerEdition(GroupBoxPrix, "PUHS", 136, 32);
-    Label5 = CreerEtiquette(GroupBoxPrix, "Label5", QStringLiteral("DA"), 184, 36);
-    Label3 = CreerEtiquette(GroupBoxPrix, "Label3", QStringLiteral("Utilisateur abonné :"), 24, 56);
+    Label5 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label5"), QStringLiteral("DA"), 184, 36);
+    Label3 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label3"), QStringLiteral("Utilisateur abonné :"), 24, 56);
     PUHA = CreerEdition(GroupBoxPrix, "PUHA", 136, 56);
-    Label6 = CreerEtiquette(GroupBoxPrix, "Label6", QStringLiteral("DA"), 184, 60);
-    Label4 = CreerEtiquette(GroupBoxPrix, "Label4", QStringLiteral("Utilisateur privilégié:"), 24, 83);
+    Label6 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label6"), QStringLiteral("DA"), 184, 60);
+    Label4 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label4"), QStringLiteral("Utilisateur privilégié:"), 24, 83);
     PUHP = CreerEdition(GroupBoxPrix, "PUHP", 136, 80);
-    Label7 = CreerEtiquette(GroupBoxPrix, "Label7", QStringLiteral("DA"), 186, 85);
+    Label7 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label7"), QStringLiteral("DA"), 186, 85);
 
     Panel1 = new QLabel(QStringLiteral("CONFIGURATION"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -114,20 +88,18 @@ TFenConfig::TFenConfig()
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setAutoFillBackground(true);
-    Colorer(Panel1, QPalette::Window, Argent);
-    Colorer(Panel1, QPalette::WindowText, Marine);
+    Colorer(Panel1, Argent, QPalette::Window);
+    Colorer(Panel1, Marine);
     QFont policeTitre(QStringLiteral("Times New Roman"));
     policeTitre.setPixelSize(19);
     policeTitre.setBold(true);
     policeTitre.setItalic(true);
     Panel1->setFont(policeTitre);
 
-    BoutPolice = CreerBouton(this, "BoutPolice", QStringLiteral("Police d'impression"), 264, 120, 121, 73);
-    QFont policeBouton = BoutPolice->font();
-    policeBouton.setBold(true);
-    policeBouton.setItalic(true);
-    BoutPolice->setFont(policeBouton);
-    Colorer(BoutPolice, QPalette::ButtonText, Marine);
+    BoutPolice = CreerBouton(this, QStringLiteral("BoutPolice"), QStringLiteral("Police d'impression"),
+                             QRect(264, 120, 121, 73));
+    Accentuer(BoutPolice, true, true);
+    Colorer(BoutPolice, Marine, QPalette::ButtonText);
 
     setTabOrder(AnnulerBtn, OkBtn);
     setTabOrder(OkBtn, PUHS);
@@ -185,19 +157,4 @@ void TFenConfig::closeEvent(QCloseEvent *evenement)
         evenement->ignore();
     else
         Fenetre::closeEvent(evenement);
-}
-
-void TFenConfig::keyPressEvent(QKeyEvent *evenement)
-{
-    switch (evenement->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        OkBtn->click();
-        return;
-    case Qt::Key_Escape:
-        AnnulerBtn->click();
-        return;
-    default:
-        Fenetre::keyPressEvent(evenement);
-    }
 }

@@ -6,7 +6,6 @@
 
 class QCloseEvent;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +39,6 @@ public:
 protected:
     void QuandFenAffichee() override;
     void closeEvent(QCloseEvent *evenement) override;
-    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     // The font dialog opens on the last font confirmed in it, not on the

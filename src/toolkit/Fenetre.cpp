@@ -3,6 +3,8 @@
 #include "Execution.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -56,6 +58,35 @@ void Fenetre::showEvent(QShowEvent *evenement)
     // A spontaneous show (un-minimising) is not a new opening.
     if (!evenement->spontaneous())
         Executer([this] { QuandFenAffichee(); });
+}
+
+void Fenetre::DefinirBoutonParDefaut(QPushButton *bouton)
+{
+    m_parDefaut = bouton;
+    bouton->setDefault(true);
+}
+
+void Fenetre::DefinirBoutonAnnuler(QPushButton *bouton)
+{
+    m_annuler = bouton;
+}
+
+void Fenetre::keyPressEvent(QKeyEvent *evenement)
+{
+    // A plain window has no default button of its own: the keys left over by
+    // the focused control go to the OK and Cancel buttons.
+    const bool seul = (evenement->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int touche = evenement->key();
+    if (seul && m_parDefaut && m_parDefaut->isEnabled()
+        && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
+        m_parDefaut->click();
+        return;
+    }
+    if (seul && m_annuler && m_annuler->isEnabled() && touche == Qt::Key_Escape) {
+        m_annuler->click();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
 }
 
 Qt::WindowFlags DrapeauxDialogue()

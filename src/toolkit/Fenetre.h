@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+class QPushButton;
 class QShowEvent;
 
 // A window of the program: created once, hidden, shown modelessly and hidden
@@ -29,11 +31,21 @@ protected:
     void Centrer();
     void Placer(int x, int y);
 
+    // The window's default button (Enter, when the focused control does not
+    // take it) and cancel button (Escape).
+    void DefinirBoutonParDefaut(QPushButton *bouton);
+    void DefinirBoutonAnnuler(QPushButton *bouton);
+
     void showEvent(QShowEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
     // Window frame around the client area of a window given by its outer size.
     static constexpr int CadreLargeur = 8;
     static constexpr int CadreHauteur = 34;
+
+private:
+    QPushButton *m_parDefaut = nullptr;
+    QPushButton *m_annuler = nullptr;
 };
 
 // Window flags.
