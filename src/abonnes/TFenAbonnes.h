@@ -2,12 +2,39 @@
 
 #include "toolkit/Fenetre.h"
 
-// The subscriber register.
+#include "NavigateurBase.h"
+
+class GrilleAbonnes;
+class ModeleAbonnes;
+
+// The subscriber register: the table baseGestAbonnes of the database
+// "DBDEMOS", browsed and edited through the navigator and the grid. The
+// table is opened when the window is created and stays open until the
+// window is destroyed.
 class TFenAbonnes : public Fenetre
 {
     Q_OBJECT
 public:
+    // Raises ErreurBase when the table cannot be opened.
     TFenAbonnes();
+    ~TFenAbonnes() override;
+
+    NavigateurBase *DBNavigator1 = nullptr;
+    GrilleAbonnes *DBGrid1 = nullptr;
+    ModeleAbonnes *TableAbonnes = nullptr;
+
+    void DBNavigator1Click(BoutonNavigateur bouton);
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    void Inserer(int ligne);
+    void Ajouter();
+    void Supprimer();
+    void Annuler();
+    void Rafraichir();
+    void ActualiserNavigateur();
 };
 
 extern TFenAbonnes *FenAbonnes;

@@ -12,10 +12,11 @@
 #include <QLabel>
 #include <QLocale>
 
-Banc::Banc(const QDateTime &debut, bool montrerPrincipale)
+Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossier)
 {
     m_ancienDossier = QDir::currentPath();
-    if (!m_dossier.isValid() || !QDir::setCurrent(m_dossier.path()))
+    m_travail = dossier.isEmpty() ? m_dossier.path() : dossier;
+    if (!m_dossier.isValid() || !QDir::setCurrent(m_travail))
         qFatal("Dossier de travail temporaire impossible");
     QLocale::setDefault(QLocale::c());
     Pannes::Retirer();
@@ -25,12 +26,22 @@ Banc::Banc(const QDateTime &debut, bool montrerPrincipale)
     DefinirDialogues(&dialogues);
     DefinirImprimante(&imprimante);
     AppliquerPoliceApplication();
-    CreerFenetres();
+    try {
+        CreerFenetres();
+    } catch (...) {
+        Remettre();
+        throw;
+    }
     if (montrerPrincipale)
         FenPrincipale->Montrer();
 }
 
 Banc::~Banc()
+{
+    Remettre();
+}
+
+void Banc::Remettre()
 {
     DetruireFenetres();
     DefinirBoites(nullptr);

@@ -16,13 +16,17 @@
 class Banc
 {
 public:
+    // `dossier`, when given, is the working folder instead of a fresh one:
+    // the program starts again on the files of an earlier run. When the
+    // windows cannot be created, everything is put back and the error goes
+    // on to the caller.
     explicit Banc(const QDateTime &debut = QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)),
-                  bool montrerPrincipale = true);
+                  bool montrerPrincipale = true, const QString &dossier = QString());
     ~Banc();
     Banc(const Banc &) = delete;
     Banc &operator=(const Banc &) = delete;
 
-    QString Dossier() const { return m_dossier.path(); }
+    QString Dossier() const { return m_travail; }
 
     // Sets the clock to this time of day (same date), or to a full instant.
     static void Heure(int h, int m, int s);
@@ -50,6 +54,9 @@ public:
     ImprimanteTest imprimante;
 
 private:
+    void Remettre();
+
     QTemporaryDir m_dossier;
+    QString m_travail;
     QString m_ancienDossier;
 };

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ChampsAbonnes.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <array>
+
+// The named connection to the database "DBDEMOS", open for the life of the
+// object. The connection is removed again on destruction, so that the
+// program can be created anew in the same process.
+class ConnexionAbonnes
+{
+public:
+    // Opens (and creates when missing) the file; raises ErreurBase.
+    explicit ConnexionAbonnes(const QString &fichier);
+    ~ConnexionAbonnes();
+    ConnexionAbonnes(const ConnexionAbonnes &) = delete;
+    ConnexionAbonnes &operator=(const ConnexionAbonnes &) = delete;
+
+    static const QString Nom;
+};
+
+// The table baseGestAbonnes as the register's grid and navigator use it: the
+// records in table order, a current record, and at most one record being
+// edited or inserted, written when posted. Every statement is prepared with
+// bound values; a record is found again by its SQLite rowid, since the
+// table has no key and two records may be identical.
+class ModeleAbonnes : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class Etat { Consultation, Modification, Insertion };
+
+    // Opens the table of "DBDEMOS.sqlite" in the working folder, creating the
+    // file and the table when missing, and reads it. Raises ErreurBase when
+    // the file is not a database or the table cannot be opened.
+    explicit ModeleAbonnes(QObject *parent = nullptr);
+    ~ModeleAbonnes() override;
+
+    static const QString NomFichier;
+    static const QString NomTable;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Takes the field's value as ValeurSaisie gives it. A record in
+    // consultation goes into modification; another record than the one being
+    // edited is refused.
+    bool setData(const QModelIndex &index, const QVariant &valeur, int role = Qt::EditRole) override;
+
+    Etat EtatEdition() const { return m_etat; }
+    // The record being edited or inserted, -1 in consultation.
+    int LigneEdition() const { return m_etat == Etat::Consultation ? -1 : m_ligne; }
+    bool Modifie() const { return m_modifie; }
+    QVariant Valeur(int ligne, int champ) const;
+    // Where a stored record is in the table, to find it again after a new
+    // reading (-1 for a record not yet written / a rowid not read).
+    qint64 Rowid(int ligne) const;
+    int LigneDeRowid(qint64 rowid) const;
+
+    // The record the record indicator points at.
+    void DefinirLigneCourante(int ligne);
+    int LigneCourante() const { return m_courante; }
+
+    // Reads the table again; a pending edit is dropped.
+    void Lire();
+    void Modifier(int ligne);
+    // A blank record before `ligne` (at the end when ligne == rowCount());
+    // returns its row.
+    int Inserer(int ligne);
+    // Writes the record being edited or inserted; raises ErreurBase.
+    void Valider();
+    void Annuler();
+    // Deletes the record from the table (a record still being inserted is
+    // only dropped); raises ErreurBase.
+    void Supprimer(int ligne);
+    // Leaving a record: write it when it was changed, otherwise drop the edit.
+    void RetourConsultation();
+
+Q_SIGNALS:
+    void EtatChange();
+
+private:
+    struct Enregistrement
+    {
+        qint64 rowid = 0;
+        bool stocke = false;
+        std::array<QVariant, NbChampsAbonnes> valeurs;
+    };
+
+    bool Valide(const QModelIndex &index) const;
+    void DefinirEtat(Etat etat, int ligne);
+    void Indicateur(int ligne);
+
+    ConnexionAbonnes m_connexion;
+    QList<Enregistrement> m_lignes;
+    Etat m_etat = Etat::Consultation;
+    int m_ligne = -1;
+    bool m_modifie = false;
+    Enregistrement m_original;
+    int m_courante = -1;
+};
