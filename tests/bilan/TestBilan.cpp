@@ -51,15 +51,6 @@ void ComptabiliserExemple()
                              QStringLiteral("Simple"), 4542 * 100 / 3600.0));
 }
 
-// Lines as the day file holds them: Windows-1252, each ending in CR LF.
-QByteArray Fichier(const QStringList &lignes)
-{
-    QByteArray octets;
-    for (const QString &ligne : lignes)
-        octets += ligne.toLatin1() + "\r\n";
-    return octets;
-}
-
 QStringList Ligne(int c, int r)
 {
     QStringList cellules;
@@ -145,7 +136,7 @@ private Q_SLOTS:
         OuvrirBilan();
         Banc::Heure(10, 30, 0);
         Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
-        QCOMPARE(Banc::LireFichier(Jour), Fichier({"2", "6", "9000", "0", " 1.26166666666666E+0002",
+        QCOMPARE(Banc::LireFichier(Jour), Banc::Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002",
                                                    "         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
                                                    "               76", "      Simple", "          126.17"}));
         QCOMPARE(Etat().FichierJour, Jour);
@@ -168,7 +159,7 @@ private Q_SLOTS:
         OuvrirBilan();
         Banc::Cliquer(FenBilan, bouton);
         QCOMPARE(Banc::LireFichier(Jour),
-                 Fichier({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""}));
+                 Banc::Lignes({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""}));
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
     }
 
@@ -221,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(Ligne(6, 1), (QStringList{"         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
                                            "               76", "      Simple", "          126.17"}));
         QCOMPARE(Banc::LireFichier(Jour),
-                 Fichier({"3", "6", "0", "0", " 1.86166666666667E+0002", "         3", "  9  h 5  mn 3  s",
+                 Banc::Lignes({"3", "6", "0", "0", " 1.86166666666667E+0002", "         3", "  9  h 5  mn 3  s",
                           "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17",
                           "         3", "  10  h 21  mn 0  s", "  10  h 51  mn 0  s", "               30",
                           "      Abonné", "          60.00"}));
@@ -370,12 +361,12 @@ private Q_SLOTS:
         Banc banc;
         QMap<QString, QByteArray> avant;
         for (const QString &nom : existants) {
-            avant[nom] = Fichier({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", nom, "", "", "", ""});
+            avant[nom] = Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", nom, "", "", "", ""});
             Banc::EcrireFichier(nom, avant[nom]);
         }
         OuvrirBilan();
         Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton2"));
-        const QByteArray premier = Fichier({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""});
+        const QByteArray premier = Banc::Lignes({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""});
         QCOMPARE(Banc::LireFichier(Jour), premier);
 
         QMap<QString, QByteArray> attendus = avant;
@@ -429,12 +420,12 @@ private Q_SLOTS:
         OuvrirBilan();
         QByteArray ancien;
         if (precedent) {
-            ancien = Fichier({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", "a", "b", "c", "d", "e"});
+            ancien = Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", "a", "b", "c", "d", "e"});
             Banc::EcrireFichier(Jour, ancien);
         } else {
             Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton2"));
             ancien = Banc::LireFichier(Jour);
-            QCOMPARE(ancien, Fichier({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""}));
+            QCOMPARE(ancien, Banc::Lignes({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""}));
         }
 
         // Only the first attempt fails, so a step that ignored the failure

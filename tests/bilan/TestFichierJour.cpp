@@ -1,3 +1,4 @@
+#include "SansPrivileges.h"
 #include "bilan/FichierJour.h"
 #include "runtime/Erreur.h"
 #include "toolkit/GrilleTexte.h"
@@ -151,28 +152,16 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(int, code);
         QFETCH(QStringList, fichiers);
-        QStringList commande;
-        if (::geteuid() == 0) {
-            // Root ignores file modes: the save runs in an unprivileged child.
-            if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
-                QSKIP("setpriv is needed to drop root's rights");
-            commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
-                     << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
-        }
-        commande << QCoreApplication::applicationFilePath() << QStringLiteral("--ecrire-jour");
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
         const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
         Ecrire(Jour, ancien);
         QCOMPARE(::chmod(QFile::encodeName(Jour).constData(), mode_t(mode)), 0);
 
-        QProcess enfant;
-        enfant.setWorkingDirectory(m_dossier->path());
-        enfant.start(commande.first(), commande.mid(1));
-        QVERIFY(enfant.waitForFinished(30000));
-        QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(enfant.exitCode(), code);
-        QCOMPARE(QString::fromUtf8(enfant.readAllStandardOutput()),
-                 code ? ErreurES::MessagePourCode(code) : QString());
+        const ResultatEnfant enfant = LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--ecrire-jour")});
+        if (!enfant.lance)
+            QSKIP("setpriv is needed to drop root's rights");
+        QCOMPARE(enfant.code, code);
+        QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
         QCOMPARE(Fichiers(), fichiers);
         if (code) {
             QCOMPARE(Lire(Jour), ancien);

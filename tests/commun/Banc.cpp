@@ -2,6 +2,9 @@
 
 #include "app/Application.h"
 #include "app/TFenPrincipale.h"
+#include "postes/TFenInter.h"
+#include "postes/TPoste.h"
+#include "runtime/Cp1252.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
@@ -90,4 +93,34 @@ void Banc::Cliquer(QWidget *fenetre, const QString &nom)
 QString Banc::Texte(QWidget *fenetre, const QString &nom)
 {
     return Controle<QLabel>(fenetre, nom)->text();
+}
+
+void Banc::Poste(int n, const QString &bouton)
+{
+    if (!Postes[n]->isVisible())
+        Cliquer(FenPrincipale, QStringLiteral("Button%1").arg(n));
+    Cliquer(Postes[n], bouton);
+}
+
+void Banc::Interruption(const QString &bouton)
+{
+    if (!FenInter->isVisible())
+        Cliquer(FenPrincipale, QStringLiteral("Button19"));
+    Cliquer(FenInter, bouton);
+}
+
+QWidget *Banc::SuivantAuClavier(QWidget *controle)
+{
+    QWidget *suivant = controle->nextInFocusChain();
+    while (suivant != controle && !(suivant->focusPolicy() & Qt::TabFocus))
+        suivant = suivant->nextInFocusChain();
+    return suivant;
+}
+
+QByteArray Banc::Lignes(const QStringList &lignes)
+{
+    QByteArray octets;
+    for (const QString &ligne : lignes)
+        octets += VersAnsi(ligne) + "\r\n";
+    return octets;
 }

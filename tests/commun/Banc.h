@@ -48,6 +48,14 @@ public:
     static void Cliquer(QWidget *fenetre, const QString &nom);
     // Text of the label named `nom`.
     static QString Texte(QWidget *fenetre, const QString &nom);
+    // Clicks a button of post window n, opened first from the main window.
+    static void Poste(int n, const QString &bouton);
+    // Clicks a button of the outage window, opened first from the main window.
+    static void Interruption(const QString &bouton);
+    // The control the Tab key reaches after `controle`.
+    static QWidget *SuivantAuClavier(QWidget *controle);
+    // Lines as the program writes them: Windows-1252, each ending in CR LF.
+    static QByteArray Lignes(const QStringList &lignes);
 
     BoitesTest boites;
     DialoguesTest dialogues;

@@ -22,24 +22,12 @@ void MontrerInter()
 
 void CliquerInter(const char *bouton)
 {
-    MontrerInter();
-    Banc::Cliquer(FenInter, QLatin1String(bouton));
+    Banc::Interruption(QLatin1String(bouton));
 }
 
 void CliquerPoste(int n, const char *bouton)
 {
-    if (!Postes[n]->isVisible())
-        Banc::Cliquer(FenPrincipale, QStringLiteral("Button%1").arg(n));
-    Banc::Cliquer(Postes[n], QLatin1String(bouton));
-}
-
-// The next control the Tab key reaches.
-QWidget *SuivantAuClavier(QWidget *controle)
-{
-    QWidget *suivant = controle->nextInFocusChain();
-    while (suivant != controle && !(suivant->focusPolicy() & Qt::TabFocus))
-        suivant = suivant->nextInFocusChain();
-    return suivant;
+    Banc::Poste(n, QLatin1String(bouton));
 }
 
 QString Texte(const char *label)
@@ -88,8 +76,8 @@ private Q_SLOTS:
         QCOMPARE(FenInter->BitBtn1->text(), QStringLiteral("OK"));
         QVERIFY(FenInter->BitBtn1->isDefault());
         QVERIFY(!FenInter->BitBtn1->icon().isNull());
-        QCOMPARE(SuivantAuClavier(FenInter->Button1), FenInter->Button2);
-        QCOMPARE(SuivantAuClavier(FenInter->Button2), FenInter->BitBtn1);
+        QCOMPARE(Banc::SuivantAuClavier(FenInter->Button1), FenInter->Button2);
+        QCOMPARE(Banc::SuivantAuClavier(FenInter->Button2), FenInter->BitBtn1);
         QVERIFY(FenInter->Label1->font().bold());
         QCOMPARE(FenInter->Label1->text(), QStringLiteral("Temp d'interruption :"));
         QVERIFY(FenInter->Label1->geometry().right() < FenInter->TempInt->x());

@@ -11,30 +11,18 @@ namespace {
 
 void Cliquer(int n, const char *bouton)
 {
-    if (!Postes[n]->isVisible())
-        Banc::Cliquer(FenPrincipale, QStringLiteral("Button%1").arg(n));
-    Banc::Cliquer(Postes[n], QLatin1String(bouton));
+    Banc::Poste(n, QLatin1String(bouton));
 }
 
 void CliquerInter(const char *bouton)
 {
-    if (!FenInter->isVisible())
-        Banc::Cliquer(FenPrincipale, "Button19");
-    Banc::Cliquer(FenInter, QLatin1String(bouton));
+    Banc::Interruption(QLatin1String(bouton));
 }
 
 void TempsDeConnexion()
 {
     Banc::Cliquer(FenPrincipale, "BoutBilan");
     Banc::Cliquer(FenBilan, "SpeedButton3");
-}
-
-QByteArray Lignes(const QList<QByteArray> &lignes)
-{
-    QByteArray octets;
-    for (const QByteArray &ligne : lignes)
-        octets += ligne + "\r\n";
-    return octets;
 }
 
 } // namespace
@@ -57,7 +45,7 @@ private Q_SLOTS:
         Banc::Heure(10, 30, 0);
         TempsDeConnexion();
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"),
-                 Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002", "         3", "  9  h 5  mn 3  s",
+                 Banc::Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002", "         3", "  9  h 5  mn 3  s",
                          "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17"}));
         QVERIFY(banc.boites.montrees.isEmpty());
     }
@@ -99,11 +87,11 @@ private Q_SLOTS:
         // Post 1: 2400 s less 360 s of outages, 2040 s, 34 mn, 34.00 DA.
         // Post 12: 2985 s less 360 s, 2625 s, 44 mn (43.75), 120 DA/h: 87.50 DA.
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"),
-                 Lignes({"3", "6", "9000", "360", " 1.21500000000000E+0002",
+                 Banc::Lignes({"3", "6", "9000", "360", " 1.21500000000000E+0002",
                          "         1", "  9  h 0  mn 0  s", "  9  h 40  mn 0  s", "               34",
                          "      Simple", "          34.00",
                          "         12", "  9  h 10  mn 15  s", "  10  h 0  mn 0  s", "               44",
-                         "      Privil\xe9gi\xe9", "          87.50"}));
+                         "      Privilégié", "          87.50"}));
         QCOMPARE(Etat().NbSessions, 2);
     }
 };

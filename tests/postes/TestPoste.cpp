@@ -32,20 +32,17 @@ void Ouvrir(int n)
 
 void Reinitialiser(int n)
 {
-    Ouvrir(n);
-    Banc::Cliquer(Postes[n], QStringLiteral("BoutReinit"));
+    Banc::Poste(n, QStringLiteral("BoutReinit"));
 }
 
 void Comptabiliser(int n)
 {
-    Ouvrir(n);
-    Banc::Cliquer(Postes[n], QStringLiteral("BoutCompt"));
+    Banc::Poste(n, QStringLiteral("BoutCompt"));
 }
 
 void ChoisirProfil(int n, const QString &radio)
 {
-    Ouvrir(n);
-    Banc::Cliquer(Postes[n], radio);
+    Banc::Poste(n, radio);
 }
 
 // Confirms the outage window while the given posts are busy.
@@ -66,15 +63,6 @@ QStringList LigneBilan(int r)
     for (int c = 0; c < 6; ++c)
         cellules << FenBilan->TabBilan->Cellule(c, r);
     return cellules;
-}
-
-// The next control the Tab key reaches.
-QWidget *SuivantAuClavier(QWidget *controle)
-{
-    QWidget *suivant = controle->nextInFocusChain();
-    while (suivant != controle && !(suivant->focusPolicy() & Qt::TabFocus))
-        suivant = suivant->nextInFocusChain();
-    return suivant;
 }
 
 QString Texte(int n, const char *label)
@@ -169,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(poste->RadioButton2->isChecked(), false);
         QCOMPARE(poste->RadioButton3->isChecked(), true);
 
-        QCOMPARE(SuivantAuClavier(poste->BoutReinit), poste->BoutCompt);
+        QCOMPARE(Banc::SuivantAuClavier(poste->BoutReinit), poste->BoutCompt);
         QCOMPARE(poste->BoutReinit->geometry(), QRect(24, 72, 73, 25));
         QCOMPARE(poste->BoutCompt->geometry(), QRect(24, 144, 73, 25));
     }

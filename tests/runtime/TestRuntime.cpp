@@ -1,3 +1,4 @@
+#include "SansPrivileges.h"
 #include "runtime/Conversion.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
@@ -666,34 +667,24 @@ private Q_SLOTS:
 
     void ecritureLectureSeule()
     {
-        // Root writes anything: the write is tried by an unprivileged child.
-        QStringList commande;
-        if (::geteuid() == 0) {
-            if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
-                QSKIP("setpriv is needed to drop root's rights");
-            commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
-                     << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
-        }
-        commande << QCoreApplication::applicationFilePath() << QStringLiteral("--ecrire");
-
         // The folder is open to everyone; only the file is read-only.
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
         const QString chemin = Chemin(QStringLiteral("Prix"));
         EcrireFichier(chemin, "150\r\n");
         QCOMPARE(::chmod(QFile::encodeName(chemin).constData(), 0444), 0);
 
+        // Root writes anything: the write is tried by an unprivileged child.
         auto lancer = [&](const QString &cible, QByteArray &sortie) {
-            QProcess p;
-            p.start(commande.first(), commande.mid(1) << cible);
-            if (!p.waitForFinished(30000))
-                return -1;
-            sortie = p.readAllStandardOutput();
-            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            const ResultatEnfant enfant = LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--ecrire"), cible});
+            sortie = enfant.sortie.toUtf8();
+            return enfant.lance ? enfant.code : -2;
         };
-
         // The child can write in that folder...
         QByteArray sortie;
-        QCOMPARE(lancer(Chemin(QStringLiteral("Nouveau")), sortie), 0);
+        const int premier = lancer(Chemin(QStringLiteral("Nouveau")), sortie);
+        if (premier == -2)
+            QSKIP("setpriv is needed to drop root's rights");
+        QCOMPARE(premier, 0);
         QCOMPARE(LireFichier(Chemin(QStringLiteral("Nouveau"))), QByteArray("nouveau\r\n"));
 
         // ...but not replace the read-only file.

@@ -16,33 +16,11 @@
 
 namespace {
 
-void Poste(int n, const char *bouton)
-{
-    if (!Postes[n]->isVisible())
-        Banc::Cliquer(FenPrincipale, QStringLiteral("Button%1").arg(n));
-    Banc::Cliquer(Postes[n], QLatin1String(bouton));
-}
-
-void Interruption(const char *bouton)
-{
-    if (!FenInter->isVisible())
-        Banc::Cliquer(FenPrincipale, "Button19");
-    Banc::Cliquer(FenInter, QLatin1String(bouton));
-}
-
 void Taper(const char *edition, const QString &texte)
 {
     auto *champ = Banc::Controle<QLineEdit>(FenConfig, QLatin1String(edition));
     champ->clear();
     QTest::keyClicks(champ, texte);
-}
-
-QByteArray Lignes(const QList<QByteArray> &lignes)
-{
-    QByteArray octets;
-    for (const QByteArray &ligne : lignes)
-        octets += ligne + "\r\n";
-    return octets;
 }
 
 } // namespace
@@ -75,10 +53,10 @@ private Q_SLOTS:
         // Post 1 as a simple user, post 7 as a subscriber: the code dialog
         // leads to the register.
         Banc::Heure(9, 0, 0);
-        Poste(1, "BoutReinit");
+        Banc::Poste(1, "BoutReinit");
         Banc::Heure(9, 15, 0);
-        Poste(7, "BoutReinit");
-        Poste(7, "RadioButton2");
+        Banc::Poste(7, "BoutReinit");
+        Banc::Poste(7, "RadioButton2");
         QVERIFY(FenCodeAbonne->isVisible());
         Banc::Cliquer(FenCodeAbonne, "BitBtn1");
         QVERIFY(!FenCodeAbonne->isVisible());
@@ -87,16 +65,16 @@ private Q_SLOTS:
         // A ten-minute outage, confirmed while both posts run; no post may
         // start meanwhile.
         Banc::Heure(9, 30, 0);
-        Interruption("Button1");
-        Poste(3, "BoutReinit");
+        Banc::Interruption("Button1");
+        Banc::Poste(3, "BoutReinit");
         QCOMPARE(banc.boites.montrees.last().titre, QStringLiteral("Avertissement"));
         Banc::Heure(9, 40, 0);
-        Interruption("Button2");
-        Interruption("BitBtn1");
+        Banc::Interruption("Button2");
+        Banc::Interruption("BitBtn1");
         QVERIFY(!FenInter->isVisible());
 
         Banc::Heure(10, 0, 0);
-        Poste(1, "BoutCompt");
+        Banc::Poste(1, "BoutCompt");
         QCOMPARE(Banc::Texte(Postes[1], "TempCon"), QStringLiteral("50 mn"));
         QCOMPARE(Banc::Texte(Postes[1], "PrixCon"), QStringLiteral("125.00 DA"));
 
@@ -108,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(FenPrincipale->isVisible());
 
         Banc::Heure(10, 45, 30);
-        Poste(7, "BoutCompt");
+        Banc::Poste(7, "BoutCompt");
         // 5430 s less 600 s of outage: 80.5 minutes round to the even 80.
         QCOMPARE(Banc::Texte(Postes[7], "TempCon"), QStringLiteral("80 mn"));
         QCOMPARE(Banc::Texte(Postes[7], "PrixCon"), QStringLiteral("161.00 DA"));
@@ -122,11 +100,11 @@ private Q_SLOTS:
         QCOMPARE(Banc::Texte(FenBilan, "Label1"), QStringLiteral("286.00 DA"));
         QCOMPARE(Banc::Texte(FenBilan, "Label3"), QStringLiteral("0 h 10 mn"));
         QCOMPARE(Banc::Texte(FenBilan, "Label2"), QStringLiteral("3 h 0 mn"));
-        const QByteArray jour = Lignes({"3", "6", "10800", "600", " 2.86000000000000E+0002",
+        const QByteArray jour = Banc::Lignes({"3", "6", "10800", "600", " 2.86000000000000E+0002",
                                         "         1", "  9  h 0  mn 0  s", "  10  h 0  mn 0  s",
                                         "               50", "      Simple", "          125.00",
                                         "         7", "  9  h 15  mn 0  s", "  10  h 45  mn 30  s",
-                                        "               80", "      Abonn\xe9", "          161.00"});
+                                        "               80", "      Abonné", "          161.00"});
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"), jour);
 
         // Consult the day and print it twice in the chosen font.

@@ -1,3 +1,4 @@
+#include "SansPrivileges.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "state/EtatJournee.h"
@@ -276,28 +277,16 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(int, code);
         QFETCH(QByteArray, octets);
-        QStringList commande;
-        if (::geteuid() == 0) {
-            // Root ignores file modes: the save runs in an unprivileged child.
-            if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
-                QSKIP("setpriv is needed to drop root's rights");
-            commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
-                     << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
-        }
-        commande << QCoreApplication::applicationFilePath() << QStringLiteral("--sauve-prix") << "200" << "180"
-                 << "160";
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
         Ecrire(Prix, "150\r\n120\r\n100\r\n");
         QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
 
-        QProcess enfant;
-        enfant.setWorkingDirectory(m_dossier->path());
-        enfant.start(commande.first(), commande.mid(1));
-        QVERIFY(enfant.waitForFinished(30000));
-        QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(enfant.exitCode(), code);
-        QCOMPARE(QString::fromUtf8(enfant.readAllStandardOutput()),
-                 code ? ErreurES::MessagePourCode(code) : QString());
+        const ResultatEnfant enfant =
+            LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--sauve-prix"), "200", "180", "160"});
+        if (!enfant.lance)
+            QSKIP("setpriv is needed to drop root's rights");
+        QCOMPARE(enfant.code, code);
+        QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
         QCOMPARE(Lire(Prix), octets);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
     }

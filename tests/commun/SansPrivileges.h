@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <unistd.h>
+
+// Root ignores file modes, so a test of a read-only file or folder runs the
+// operation in a child: this test program again, with `arguments`, as the
+// user nobody when the tests run as root.
+struct ResultatEnfant
+{
+    bool lance = false; // false: setpriv missing, the caller skips
+    int code = -1;      // exit code, -1 when the child crashed or hung
+    QString sortie;
+};
+
+inline ResultatEnfant LancerSansPrivileges(const QString &dossier, const QStringList &arguments)
+{
+    QStringList commande;
+    if (::geteuid() == 0) {
+        if (!QFile::exists(QStringLiteral("/usr/bin/setpriv")))
+            return {};
+        commande << QStringLiteral("/usr/bin/setpriv") << QStringLiteral("--reuid=65534")
+                 << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    }
+    commande << QCoreApplication::applicationFilePath() << arguments;
+    QProcess enfant;
+    enfant.setWorkingDirectory(dossier);
+    enfant.start(commande.first(), commande.mid(1));
+    ResultatEnfant resultat;
+    resultat.lance = true;
+    if (enfant.waitForFinished(30000) && enfant.exitStatus() == QProcess::NormalExit)
+        resultat.code = enfant.exitCode();
+    resultat.sortie = QString::fromUtf8(enfant.readAllStandardOutput());
+    return resultat;
+}
