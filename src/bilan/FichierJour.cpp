@@ -1,12 +1,14 @@
 #include "FichierJour.h"
 
 #include "runtime/Conversion.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "toolkit/GrilleTexte.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -45,6 +47,18 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
     if (::rename(de.constData(), vers.constData()) != 0)
         Echec(errno);
     return true;
+}
+
+// The text in the ANSI code page and CR LF, as EcrivainTexte writes a line.
+void AjouterLigne(QByteArray &octets, QStringView texte)
+{
+    const qsizetype debut = octets.size();
+    octets.resize(debut + texte.size() + 2);
+    char *sortie = octets.data() + debut;
+    const qsizetype n = EcrireAnsi(texte, sortie);
+    sortie[n] = '\r';
+    sortie[n + 1] = '\n';
+    octets.truncate(debut + n + 2);
 }
 
 } // namespace
@@ -100,15 +114,34 @@ void EcrivainJour::Ecrire(const QString &nom, const ModeleGrille &grille, const 
 
     const int lignes = grille.NbLignes();
     const int colonnes = grille.NbColonnes();
+
+    // Rows 1 onwards, one cell a line: the rows kept from the last save while
+    // the grid has not touched them, the others encoded now.
+    qsizetype gardees = 0;
+    if (&grille == m_grille && colonnes == m_colonnes) {
+        const qsizetype connues = std::min<qsizetype>(m_finsLignes.size(), lignes - 1);
+        while (gardees < connues && grille.LigneIntacteDepuis(int(gardees) + 1, m_tampon))
+            ++gardees;
+    }
+    m_finsLignes.resize(gardees);
+    m_lignes.truncate(gardees > 0 ? m_finsLignes.last() : 0);
+    m_grille = &grille;
+    m_colonnes = colonnes;
+    m_tampon = ModeleGrille::Tampon();
+    const QList<QString> &cellules = grille.Cellules();
+    for (qsizetype r = gardees + 1; r < lignes; ++r) {
+        for (qsizetype i = r * colonnes; i < (r + 1) * colonnes; ++i)
+            AjouterLigne(m_lignes, cellules[i]);
+        m_finsLignes.append(m_lignes.size());
+    }
+
     EcrivainTexte fichier(nom);
     fichier.EcrireLigne(QString::number(lignes));
     fichier.EcrireLigne(QString::number(colonnes));
     fichier.EcrireLigne(QString::number(totaux.connexion));
     fichier.EcrireLigne(QString::number(totaux.deconnexion));
     fichier.EcrireLigne(TexteReel(totaux.recette));
-    for (int r = 1; r < lignes; ++r)
-        for (int c = 0; c < colonnes; ++c)
-            fichier.EcrireLigne(grille.Cellule(c, r));
+    fichier.EcrireOctets(m_lignes);
     fichier.Valider();
     m_ecrits.insert(nom);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -38,4 +40,12 @@ public:
 
 private:
     QSet<QString> m_ecrits;
+    // The cell lines of the last save, row after row, kept for the rows the
+    // grid reports intact since then: a save after an accounting encodes one
+    // new row, not the whole day.
+    const ModeleGrille *m_grille = nullptr;
+    quint64 m_tampon = 0;
+    int m_colonnes = 0;
+    QByteArray m_lignes;
+    QList<qsizetype> m_finsLignes; // end of each row in m_lignes
 };

@@ -22,25 +22,28 @@ ContenuRapport LireRapport(const QString &nomFichier)
 
     LecteurTexte lecteur(nomFichier);
     contenu.Tete = LireTeteBilan(lecteur);
+    const qint64 lignes = qint64(contenu.Tete.Lignes) - 1;
     const qint64 colonnes = contenu.Tete.Colonnes;
+    // Row by row, each line put together in one reused buffer: the cells of
+    // the whole day are never held at once, and a line costs one allocation.
     QList<QString> cellules;
-    LireCellulesBilan(lecteur, qint64(contenu.Tete.Lignes) - 1, colonnes, cellules);
-    lecteur.Fermer();
-
-    const qint64 lignes = LignesCommencees(cellules.size(), colonnes);
-    contenu.Lignes.reserve(lignes);
+    QString ligne;
+    ligne.reserve(LongueurLigne + Marge.size() + LongueurCellule);
     for (qint64 r = 0; r < lignes; ++r) {
-        QString ligne;
+        cellules.clear();
+        LireCellulesBilan(lecteur, 1, colonnes, cellules);
+        if (cellules.isEmpty())
+            break;
+        ligne.truncate(0);
         // A line is full long before a lying column count runs out.
         for (qint64 c = 0; c < colonnes && ligne.size() < LongueurLigne; ++c) {
-            const qint64 i = r * colonnes + c;
             ligne += Marge;
-            if (i < cellules.size())
-                ligne += cellules[i];
+            if (c < cellules.size())
+                ligne += cellules[c];
         }
-        ligne.truncate(LongueurLigne);
-        contenu.Lignes.append(ligne);
+        contenu.Lignes.append(QString(ligne.constData(), std::min(ligne.size(), LongueurLigne)));
     }
+    lecteur.Fermer();
     return contenu;
 }
 

@@ -36,21 +36,33 @@ QString DepuisAnsi(QByteArrayView octets)
     return texte;
 }
 
-QByteArray VersAnsi(QStringView texte)
+qsizetype EcrireAnsi(QStringView texte, char *sortie)
 {
-    QByteArray octets;
-    octets.reserve(texte.size());
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const QChar c = texte[i];
-        if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+    // Plain pointers and no call per character: the day file's sixty
+    // thousand cells go through here at every save.
+    const char16_t *source = texte.utf16();
+    const qsizetype taille = texte.size();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < taille; ++i) {
+        const char16_t c = source[i];
+        if (c < 0x80) {
+            sortie[n++] = static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < taille && QChar::isLowSurrogate(source[i + 1])) {
             // One character outside the BMP: one '?'.
-            octets.append('?');
+            sortie[n++] = '?';
             ++i;
-        } else if (c.isSurrogate()) {
-            octets.append('?');
+        } else if (QChar::isSurrogate(c)) {
+            sortie[n++] = '?';
         } else {
-            octets.append(VersOctet(c.unicode()));
+            sortie[n++] = VersOctet(c);
         }
     }
+    return n;
+}
+
+QByteArray VersAnsi(QStringView texte)
+{
+    QByteArray octets(texte.size(), Qt::Uninitialized);
+    octets.truncate(EcrireAnsi(texte, octets.data()));
     return octets;
 }

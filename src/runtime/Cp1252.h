@@ -11,3 +11,6 @@
 QString DepuisAnsi(QByteArrayView octets);
 // A character the code page cannot hold is written as '?'.
 QByteArray VersAnsi(QStringView texte);
+// The same, written to `sortie`, which has room for texte.size() bytes (one
+// byte per UTF-16 unit at most); returns the number of bytes written.
+qsizetype EcrireAnsi(QStringView texte, char *sortie);

@@ -283,8 +283,20 @@ EcrivainTexte::~EcrivainTexte()
 
 void EcrivainTexte::EcrireLigne(QStringView texte)
 {
-    m_contenu += VersAnsi(texte);
-    m_contenu += "\r\n";
+    // One resize per line, the bytes written in place.
+    const qsizetype debut = m_contenu.size();
+    m_contenu.resize(debut + texte.size() + 2);
+    char *sortie = m_contenu.data() + debut;
+    const qsizetype n = EcrireAnsi(texte, sortie);
+    sortie[n] = '\r';
+    sortie[n + 1] = '\n';
+    if (n < texte.size())
+        m_contenu.truncate(debut + n + 2);
+}
+
+void EcrivainTexte::EcrireOctets(QByteArrayView octets)
+{
+    m_contenu += octets;
 }
 
 void EcrivainTexte::Nettoyer() noexcept

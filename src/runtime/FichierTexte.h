@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -69,6 +70,8 @@ public:
 
     // Appends the text in the ANSI code page followed by CR LF.
     void EcrireLigne(QStringView texte);
+    // Appends lines already in the ANSI code page, their CR LF included.
+    void EcrireOctets(QByteArrayView octets);
     // Writes, flushes, closes and renames; raises ErreurES on failure.
     void Valider();
 

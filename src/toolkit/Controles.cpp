@@ -1,8 +1,30 @@
 #include "Controles.h"
 
+#include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
+
+namespace {
+
+// The style decodes its pictures anew at every call; the OK and Cancel
+// buttons of all the windows share one icon each, kept by the application.
+QIcon IconeStandard(const QWidget *bouton, QStyle::StandardPixmap genre)
+{
+    QObject *application = QCoreApplication::instance();
+    const QByteArray cle = "tavelis.icone." + QByteArray::number(int(genre));
+    QVariant icone = application ? application->property(cle.constData()) : QVariant();
+    if (!icone.isValid()) {
+        icone = QVariant::fromValue(bouton->style()->standardIcon(genre));
+        if (application)
+            application->setProperty(cle.constData(), icone);
+    }
+    return icone.value<QIcon>();
+}
+
+} // namespace
 
 void Colorer(QWidget *controle, const QColor &couleur, QPalette::ColorRole role)
 {
@@ -48,13 +70,13 @@ QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &tex
 QPushButton *CreerBoutonOk(QWidget *parent, const QString &nom, const QRect &place)
 {
     QPushButton *bouton = CreerBouton(parent, nom, QStringLiteral("OK"), place);
-    bouton->setIcon(bouton->style()->standardIcon(QStyle::SP_DialogOkButton));
+    bouton->setIcon(IconeStandard(bouton, QStyle::SP_DialogOkButton));
     return bouton;
 }
 
 QPushButton *CreerBoutonAnnuler(QWidget *parent, const QString &nom, const QRect &place)
 {
     QPushButton *bouton = CreerBouton(parent, nom, QStringLiteral("Annuler"), place);
-    bouton->setIcon(bouton->style()->standardIcon(QStyle::SP_DialogCancelButton));
+    bouton->setIcon(IconeStandard(bouton, QStyle::SP_DialogCancelButton));
     return bouton;
 }

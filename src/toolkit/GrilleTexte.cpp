@@ -7,6 +7,9 @@
 
 namespace {
 
+// Change stamps of every grid; grids live on the user-interface thread only.
+quint64 CompteurTampons = 0;
+
 // Cell texts start 2 pixels from the cell's left edge, as in the grids this
 // program's operators know, so the widest times fit their columns.
 constexpr int Retrait = 2;
@@ -65,7 +68,18 @@ protected:
 
 ModeleGrille::ModeleGrille(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_tamponGrille(++CompteurTampons)
 {
+}
+
+quint64 ModeleGrille::Tampon()
+{
+    return CompteurTampons;
+}
+
+bool ModeleGrille::LigneIntacteDepuis(int ligne, quint64 tampon) const
+{
+    return ligne >= 0 && ligne < m_lignes && m_tamponGrille <= tampon && m_tampons[ligne] <= tampon;
 }
 
 void ModeleGrille::Redimensionner(int lignes, int colonnes)
@@ -75,9 +89,15 @@ void ModeleGrille::Redimensionner(int lignes, int colonnes)
     if (lignes == m_lignes && colonnes == m_colonnes)
         return;
     beginResetModel();
+    const quint64 tampon = ++CompteurTampons;
+    const qsizetype avant = m_tampons.size();
+    m_tampons.resize(lignes);
+    for (qsizetype r = avant; r < lignes; ++r)
+        m_tampons[r] = tampon;
     if (colonnes == m_colonnes) {
         m_cellules.resize(qsizetype(lignes) * colonnes);
     } else {
+        m_tamponGrille = tampon;
         QList<QString> cellules(qsizetype(lignes) * colonnes);
         const int lignesGardees = std::min(lignes, m_lignes);
         const int colonnesGardees = std::min(colonnes, m_colonnes);
@@ -113,6 +133,7 @@ void ModeleGrille::DefinirCellule(int colonne, int ligne, const QString &texte)
     if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
         return;
     m_cellules[qsizetype(ligne) * m_colonnes + colonne] = texte;
+    m_tampons[ligne] = ++CompteurTampons;
     if (ligne == 0)
         Q_EMIT headerDataChanged(Qt::Horizontal, colonne, colonne);
     else
@@ -126,6 +147,8 @@ void ModeleGrille::Remplacer(int lignes, int colonnes, QList<QString> cellules)
     beginResetModel();
     cellules.resize(qsizetype(lignes) * colonnes);
     m_cellules = std::move(cellules);
+    m_tamponGrille = ++CompteurTampons;
+    m_tampons = QList<quint64>(lignes, m_tamponGrille);
     m_lignes = lignes;
     m_colonnes = colonnes;
     endResetModel();

@@ -20,9 +20,18 @@ public:
     void DefinirNbColonnes(int colonnes);
     QString Cellule(int colonne, int ligne) const;
     void DefinirCellule(int colonne, int ligne, const QString &texte);
+    // Every cell, row-major, NbColonnes() to a row: read without a copy per
+    // cell (the day file writes sixty thousand of them).
+    const QList<QString> &Cellules() const { return m_cellules; }
     // Replaces size and every cell at once (cells row-major, missing ones
     // empty).
     void Remplacer(int lignes, int colonnes, QList<QString> cellules);
+
+    // Every change is stamped from one counter shared by all grids. Whoever
+    // keeps what it made of the rows (the day-file writer) takes Tampon()
+    // and later reuses a row only while it is intact since that stamp.
+    static quint64 Tampon();
+    bool LigneIntacteDepuis(int ligne, quint64 tampon) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -36,6 +45,10 @@ private:
     int m_lignes = 1;
     int m_colonnes = 1;
     QList<QString> m_cellules{QString()};
+    // Last change of each row, and of the whole grid (columns, Remplacer,
+    // creation).
+    QList<quint64> m_tampons{0};
+    quint64 m_tamponGrille = 0;
 };
 
 // The read-only string grid of the balance and consultation windows.

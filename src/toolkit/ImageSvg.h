@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSvgRenderer>
+#include <QString>
 #include <QWidget>
 
 // A vector picture stretched over the whole widget.
@@ -14,5 +14,5 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
-    QSvgRenderer m_rendu;
+    QString m_ressource;
 };

@@ -1,0 +1,769 @@
+// Times the program's costly actions, each beside a floor measured in the same
+// run on the same machine and the same bytes, and prints the ratio.
+//
+// Every time is the median of several repetitions taken after one warm-up;
+// figure and floor are taken alternately, so that a slow spell of the machine
+// (other processes, the disk) falls on both. A fresh start-up and the peak
+// memory (VmHWM of /proc/self/status) are taken in child processes: this
+// program run again with a mode argument.
+//
+//   tavelis_bench                                the whole table
+//   tavelis_bench --demarrage <folder>           child: start-up time of the program
+//   tavelis_bench --demarrage-nu                 child: start-up time of one bare window
+//   tavelis_bench --memoire-nue                  child: peak memory of one bare window
+//   tavelis_bench --memoire-consultation <file>  child: peak memory after consulting <file>
+
+#include "app/Application.h"
+#include "app/TFenPrincipale.h"
+#include "bilan/FichierJour.h"
+#include "bilan/LectureBilan.h"
+#include "bilan/TFenBilan.h"
+#include "bilan/TFenBilanC.h"
+#include "postes/TPoste.h"
+#include "runtime/FichierTexte.h"
+#include "runtime/Horloge.h"
+#include "state/EtatJournee.h"
+#include "state/Temps.h"
+#include "toolkit/Boites.h"
+#include "toolkit/Dialogues.h"
+#include "toolkit/GrilleTexte.h"
+#include "toolkit/Imprimante.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QDate Jour(2004, 3, 5);
+constexpr int GrandN = 10000;
+constexpr int PetitN = 100;
+
+[[noreturn]] void Abandon(const QString &raison)
+{
+    std::fprintf(stderr, "tavelis_bench: %s\n", qPrintable(raison));
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// ------------------------------------------------------------ doubles
+
+// Message boxes never block: each is noted and answered "OK".
+class BoitesMuettes : public IBoites
+{
+public:
+    bool Montrer(GenreBoite, QWidget *, const QString &, const QString &texte) override
+    {
+        montrees.append(texte);
+        return true;
+    }
+    QStringList montrees;
+};
+
+// The file dialog answers `fichier`.
+class DialoguesFixes : public IDialogues
+{
+public:
+    std::optional<QString> OuvrirFichier(QWidget *, const QString &, const QString &) override
+    {
+        if (fichier.isEmpty())
+            return std::nullopt;
+        return fichier;
+    }
+    std::optional<QFont> ChoisirPolice(QWidget *, const QFont &) override { return std::nullopt; }
+    QString fichier;
+};
+
+// Records what would be printed: one copy, A4 at 300 dpi.
+class ImprimanteEnregistreuse : public IImprimante
+{
+public:
+    struct Texte
+    {
+        int page;
+        int x;
+        int y;
+        QString texte;
+    };
+    std::optional<int> DialogueImpression(QWidget *) override { return 1; }
+    void Commencer() override
+    {
+        ++documents;
+        pages = 1;
+    }
+    void NouvellePage() override { ++pages; }
+    void Terminer() override {}
+    int HauteurPage() override { return 3300; }
+    void DefinirPolice(const QString &, int, unsigned) override {}
+    void Ecrire(int x, int y, const QString &texte) override { textes.append({pages, x, y, texte}); }
+
+    int documents = 0;
+    int pages = 0;
+    QList<Texte> textes;
+};
+
+struct Doubles
+{
+    BoitesMuettes boites;
+    DialoguesFixes dialogues;
+    ImprimanteEnregistreuse imprimante;
+
+    Doubles()
+    {
+        DefinirBoites(&boites);
+        DefinirDialogues(&dialogues);
+        DefinirImprimante(&imprimante);
+    }
+    ~Doubles()
+    {
+        DefinirBoites(nullptr);
+        DefinirDialogues(nullptr);
+        DefinirImprimante(nullptr);
+    }
+    void AucuneBoite(const char *etape) const
+    {
+        if (!boites.montrees.isEmpty())
+            Abandon(QStringLiteral("%1: box \"%2\"").arg(QLatin1String(etape), boites.montrees.first()));
+    }
+};
+
+// ------------------------------------------------------------ timing
+
+// Wall time, and the CPU time of this thread: the gap between them is time
+// spent waiting, mostly for the disk or for another process on the machine.
+struct Temps
+{
+    double mur = 0;
+    double cpu = 0;
+};
+
+double CpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+template<typename F>
+Temps Duree(F &&action)
+{
+    const double cpu = CpuMs();
+    const auto debut = std::chrono::steady_clock::now();
+    action();
+    const auto fin = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(fin - debut).count(), CpuMs() - cpu};
+}
+
+double Mediane(std::vector<double> valeurs)
+{
+    std::sort(valeurs.begin(), valeurs.end());
+    const std::size_t m = valeurs.size() / 2;
+    return valeurs.size() % 2 ? valeurs[m] : (valeurs[m - 1] + valeurs[m]) / 2;
+}
+
+Temps Mediane(const std::vector<Temps> &temps)
+{
+    std::vector<double> mur, cpu;
+    for (const Temps &t : temps) {
+        mur.push_back(t.mur);
+        cpu.push_back(t.cpu);
+    }
+    return {Mediane(mur), Mediane(cpu)};
+}
+
+struct Mesure
+{
+    Temps figure;
+    Temps plancher;
+    int fois;
+};
+
+// Each callable prepares its repetition untimed and returns the timed part.
+template<typename A, typename B>
+Mesure Alterner(int fois, A &&figure, B &&plancher)
+{
+    figure();
+    plancher();
+    std::vector<Temps> f, p;
+    for (int i = 0; i < fois; ++i) {
+        f.push_back(figure());
+        p.push_back(plancher());
+    }
+    return {Mediane(f), Mediane(p), fois};
+}
+
+// Lets the deferred work of an action (layout, painting) run.
+void Vider()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// ------------------------------------------------------------ files
+
+QByteArray LireTout(const QString &nom)
+{
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::ReadOnly))
+        Abandon(QStringLiteral("cannot read %1").arg(nom));
+    return fichier.readAll();
+}
+
+void Verifier(bool reussi, const char *appel)
+{
+    if (!reussi)
+        Abandon(QStringLiteral("%1: %2").arg(QLatin1String(appel), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The floor of a save: the same bytes to a file beside the target, flushed to
+// the disk, renamed over it, and the folder flushed, as the program's writer
+// does; none of its checks or conversions.
+void EcrireEtRenommer(const QByteArray &octets, const char *cible)
+{
+    const char *temp = ".plancher.tmp";
+    const int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    Verifier(fd >= 0, "open");
+    const char *donnees = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t ecrits = ::write(fd, donnees, static_cast<size_t>(reste));
+        Verifier(ecrits > 0, "write");
+        donnees += ecrits;
+        reste -= ecrits;
+    }
+    Verifier(::fsync(fd) == 0, "fsync");
+    Verifier(::close(fd) == 0, "close");
+    Verifier(::rename(temp, cible) == 0, "rename");
+    const int dossier = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Verifier(dossier >= 0, "open .");
+    ::fsync(dossier);
+    ::close(dossier);
+}
+
+// ------------------------------------------------------------ the program
+
+// The whole program on a fresh day, as at start-up, the main window shown.
+class Programme
+{
+public:
+    Programme()
+    {
+        ReinitialiserEtat();
+        Horloge::Fixer(QDateTime(Jour, QTime(8, 0, 0)));
+        try {
+            CreerFenetres();
+        } catch (...) {
+            Abandon(QStringLiteral("the windows cannot be created"));
+        }
+        FenPrincipale->Montrer();
+        Vider();
+    }
+    ~Programme()
+    {
+        DetruireFenetres();
+        Vider();
+    }
+    Programme(const Programme &) = delete;
+    Programme &operator=(const Programme &) = delete;
+};
+
+// Puts n sessions in the day as n accountings would: the state's counters
+// and one balance row each. Posts, times, durations and profiles vary.
+void Precharger(int n)
+{
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
+                                      QStringLiteral("Privilégié")};
+    static constexpr int Prix[] = {60, 40, 80};
+    EtatJournee &etat = Etat();
+    for (int i = 0; i < n; ++i) {
+        const int debut = 8 * 3600 + (i * 7) % (12 * 3600);
+        const int duree = 300 + (i * 37) % 5400;
+        const int fin = debut + duree;
+        SessionPoste session;
+        session.TexteDebut = TexteHeure(debut / 3600, debut / 60 % 60, debut % 60);
+        session.TexteFin = TexteHeure(fin / 3600, fin / 60 % 60, fin % 60);
+        session.SecDebut = debut;
+        session.SecFin = fin;
+        session.DureeSec = duree;
+        session.Profil = Profils[i % 3];
+        session.Somme = double(Prix[i % 3]) * duree / 3600.0;
+        etat.NbSessions += 1;
+        etat.RecetteJour += session.Somme;
+        FenBilan->AjouterLigneBilan(1 + i % NbPostes, session);
+    }
+}
+
+void EcrirePrix()
+{
+    QFile prix(QStringLiteral("Prix"));
+    if (!prix.open(QIODevice::WriteOnly | QIODevice::Truncate) || prix.write("60\r\n40\r\n80\r\n") != 12)
+        Abandon(QStringLiteral("cannot write Prix"));
+}
+
+QString NomJour()
+{
+    return NomFichierJour(Jour);
+}
+
+void Effacer(const QString &nom)
+{
+    QFile::remove(nom);
+}
+
+std::int64_t PicMemoireKio()
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        Abandon(QStringLiteral("no /proc/self/status"));
+    for (const QByteArray &ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("VmHWM:"))
+            return ligne.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    Abandon(QStringLiteral("no VmHWM"));
+}
+
+// ------------------------------------------------------------ figures
+
+struct Ligne
+{
+    QString figure;
+    Temps temps;
+    QString plancher;
+    Temps tempsPlancher;
+    QString but;
+    double limite; // ratio; 0 when the line has no goal
+};
+
+Mesure Demarrage(int fois)
+{
+    return Alterner(
+        fois,
+        [] {
+            ReinitialiserEtat();
+            Horloge::Fixer(QDateTime(Jour, QTime(8, 0, 0)));
+            const Temps t = Duree([] {
+                CreerFenetres();
+                FenPrincipale->Montrer();
+                Vider();
+            });
+            DetruireFenetres();
+            Vider();
+            return t;
+        },
+        [] {
+            QWidget *fenetre = nullptr;
+            const Temps t = Duree([&fenetre] {
+                fenetre = new QWidget;
+                fenetre->setWindowTitle(QStringLiteral("Tavelis"));
+                fenetre->resize(598, 368);
+                fenetre->show();
+                Vider();
+            });
+            delete fenetre;
+            Vider();
+            return t;
+        });
+}
+
+// Kept out of line so that a profiler can single it out.
+[[gnu::noinline]] void UneComptabilite(TPoste *poste)
+{
+    QTest::mouseClick(poste->BoutReinit, Qt::LeftButton);
+    Horloge::Avancer(1770);
+    QTest::mouseClick(poste->BoutCompt, Qt::LeftButton);
+    Vider();
+}
+
+struct Comptabilite
+{
+    Mesure compte;
+    Mesure compteBilanOuvert;
+    Mesure sauve;
+    double prechargement;
+    qint64 octets;
+};
+
+// One accounting on post 1 with n sessions already in the day. When `copie`
+// is given, the day file of the n sessions is kept there for consultation.
+Comptabilite Comptabiliser(Doubles &doubles, int n, int fois, const QString &copie = QString())
+{
+    Effacer(NomJour());
+    Programme programme;
+    EtatJournee &etat = Etat();
+    Comptabilite resultat{};
+    resultat.prechargement = Duree([n] { Precharger(n); }).mur;
+    FenBilan->Sauve();
+    if (!copie.isEmpty()) {
+        Effacer(copie);
+        if (!QFile::copy(NomJour(), copie))
+            Abandon(QStringLiteral("cannot copy the day file"));
+    }
+
+    // At the counter: the main window and the post window; the balance
+    // window is opened on demand.
+    TPoste *poste = Postes[1];
+    poste->Montrer();
+    Vider();
+    const auto compter = [&] {
+        etat.NbSessions = n;
+        FenBilan->TabBilan->DefinirNbLignes(n + 1);
+        Horloge::Fixer(QDateTime(Jour, QTime(10, 0, 0)));
+        Vider();
+        const Temps t = Duree([poste] { UneComptabilite(poste); });
+        doubles.AucuneBoite("accounting");
+        // 1770 s under "Simple" at 60 DA an hour.
+        if (etat.NbSessions != n + 1 || FenBilan->TabBilan->NbLignes() != n + 2
+            || poste->PrixCon->text() != QStringLiteral("29.50 DA"))
+            Abandon(QStringLiteral("the accounting did not add its row"));
+        return t;
+    };
+    const auto ecrireOctets = [] {
+        const QByteArray octets = LireTout(NomJour());
+        return Duree([&octets] { EcrireEtRenommer(octets, "plancher.txt"); });
+    };
+    resultat.compte = Alterner(fois, compter, ecrireOctets);
+    resultat.octets = QFileInfo(NomJour()).size();
+
+    // The same with the balance window open: its grid is drawn again.
+    FenBilan->Montrer();
+    poste->Montrer();
+    Vider();
+    resultat.compteBilanOuvert = Alterner(fois, compter, ecrireOctets);
+
+    // The save alone, on the same grid.
+    resultat.sauve = Alterner(
+        fois, [] { return Duree([] { FenBilan->Sauve(); }); }, ecrireOctets);
+    const QByteArray jour = LireTout(NomJour());
+    if (jour.left(jour.indexOf('\r')) != QByteArray::number(n + 2))
+        Abandon(QStringLiteral("the day file does not hold the balance"));
+    doubles.AucuneBoite("save");
+    return resultat;
+}
+
+struct Consultation
+{
+    Mesure consultation;
+    Mesure rapport;
+};
+
+Consultation Consulter(Doubles &doubles, const QString &fichier, int n, int fois)
+{
+    Programme programme;
+    FenBilan->Montrer();
+    Vider();
+    doubles.dialogues.fichier = fichier;
+    Consultation resultat{};
+
+    qsizetype lignesLues = 0;
+    resultat.consultation = Alterner(
+        fois,
+        [&] {
+            FenBilanC->hide();
+            Vider();
+            const Temps t = Duree([] {
+                QTest::mouseClick(FenBilan->BtnConsult, Qt::LeftButton);
+                Vider();
+            });
+            doubles.AucuneBoite("consultation");
+            if (FenBilanC->TabBilanC->NbLignes() != n + 1 || !FenBilanC->isVisible())
+                Abandon(QStringLiteral("the consultation did not fill the grid"));
+            return t;
+        },
+        [&] {
+            return Duree([&] {
+                QFile lu(fichier);
+                if (!lu.open(QIODevice::ReadOnly))
+                    Abandon(QStringLiteral("cannot read %1").arg(fichier));
+                const QByteArray octets = lu.readAll();
+                QList<QByteArray> lignes;
+                qsizetype debut = 0;
+                while (debut < octets.size()) {
+                    qsizetype fin = octets.indexOf('\r', debut);
+                    if (fin < 0)
+                        fin = octets.size();
+                    lignes.append(octets.mid(debut, fin - debut));
+                    debut = fin + (fin + 1 < octets.size() && octets[fin + 1] == '\n' ? 2 : 1);
+                }
+                lignesLues = lignes.size();
+            });
+        });
+    if (lignesLues != 5 + qsizetype(n) * 6)
+        Abandon(QStringLiteral("the floor read %1 lines").arg(lignesLues));
+
+    qsizetype cellulesLues = 0;
+    resultat.rapport = Alterner(
+        fois,
+        [&] {
+            doubles.imprimante.textes.clear();
+            doubles.imprimante.documents = 0;
+            const Temps t = Duree([] { QTest::mouseClick(FenBilanC->BtnImpression, Qt::LeftButton); });
+            doubles.AucuneBoite("report");
+            // Heading (3), one line a session, totals (3).
+            if (doubles.imprimante.documents != 1 || doubles.imprimante.textes.size() != 3 + n + 3)
+                Abandon(QStringLiteral("the report printed %1 texts").arg(doubles.imprimante.textes.size()));
+            return t;
+        },
+        [&] {
+            return Duree([&] {
+                LecteurTexte lecteur(fichier);
+                const TeteBilan tete = LireTeteBilan(lecteur);
+                QList<QString> cellules;
+                LireCellulesBilan(lecteur, qint64(tete.Lignes) - 1, tete.Colonnes, cellules);
+                lecteur.Fermer();
+                cellulesLues = cellules.size();
+            });
+        });
+    if (cellulesLues != qsizetype(n) * 6)
+        Abandon(QStringLiteral("the consultation read gave %1 cells").arg(cellulesLues));
+    return resultat;
+}
+
+// Runs this program in a child mode and returns what it printed.
+QByteArray Enfant(const QStringList &arguments)
+{
+    QProcess enfant;
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!enfant.waitForFinished(300000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0)
+        Abandon(QStringLiteral("child %1 failed").arg(arguments.join(u' ')));
+    return enfant.readAllStandardOutput().trimmed();
+}
+
+// Peak memory (kB) of a child mode, the median of three runs.
+std::int64_t PicEnfant(const QStringList &arguments)
+{
+    std::vector<double> pics;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray sortie = Enfant(arguments);
+        if (!sortie.startsWith("VmHWM "))
+            Abandon(QStringLiteral("child %1 said \"%2\"").arg(arguments.join(u' '), QString::fromLocal8Bit(sortie)));
+        pics.push_back(double(sortie.mid(6).toLongLong()));
+    }
+    return std::int64_t(Mediane(pics));
+}
+
+Temps TempsEnfant(const QStringList &arguments)
+{
+    const QList<QByteArray> mots = Enfant(arguments).split(' ');
+    if (mots.size() != 3 || mots[0] != "TEMPS")
+        Abandon(QStringLiteral("child %1 gave no time").arg(arguments.join(u' ')));
+    return {mots[1].toDouble(), mots[2].toDouble()};
+}
+
+// A start-up as the operator sees it: a fresh process, from main() until the
+// window is shown and drawn, in the working folder left by the warm runs
+// (subscriber database, "Prix").
+Mesure DemarrageFroid(int fois, const QString &dossier)
+{
+    return Alterner(
+        fois, [&dossier] { return TempsEnfant({QStringLiteral("--demarrage"), dossier}); },
+        [] { return TempsEnfant({QStringLiteral("--demarrage-nu")}); });
+}
+
+using Instant0 = std::pair<std::chrono::steady_clock::time_point, double>;
+
+void DireTemps(const Instant0 &debut)
+{
+    const double mur = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut.first).count();
+    std::printf("TEMPS %.3f %.3f\n", mur, CpuMs() - debut.second);
+}
+
+int EnfantDemarrageNu(const Instant0 &debut)
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Tavelis"));
+    fenetre.resize(598, 368);
+    fenetre.show();
+    Vider();
+    DireTemps(debut);
+    return 0;
+}
+
+int EnfantDemarrage(const Instant0 &debut)
+{
+    Doubles doubles;
+    {
+        Programme programme;
+        DireTemps(debut);
+    }
+    doubles.AucuneBoite("start-up");
+    return 0;
+}
+
+int EnfantNu()
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Tavelis"));
+    fenetre.resize(598, 368);
+    fenetre.show();
+    Vider();
+    std::printf("VmHWM %lld\n", static_cast<long long>(PicMemoireKio()));
+    return 0;
+}
+
+int EnfantConsultation(const QString &fichier)
+{
+    Doubles doubles;
+    Programme programme;
+    FenBilan->Montrer();
+    Vider();
+    doubles.dialogues.fichier = fichier;
+    QTest::mouseClick(FenBilan->BtnConsult, Qt::LeftButton);
+    Vider();
+    doubles.AucuneBoite("consultation");
+    if (FenBilanC->TabBilanC->NbLignes() != GrandN + 1)
+        Abandon(QStringLiteral("the consultation did not fill the grid"));
+    std::printf("VmHWM %lld\n", static_cast<long long>(PicMemoireKio()));
+    return 0;
+}
+
+void Imprimer(const QList<Ligne> &lignes)
+{
+    std::printf("| %-52s | %17s | %-44s | %17s | %5s | %-6s | %-3s |\n", "figure", "time (cpu) ms",
+                "floor in the same run", "floor (cpu) ms", "ratio", "goal", "met");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", QByteArray(54, '-').constData(), QByteArray(19, '-').constData(),
+                QByteArray(46, '-').constData(), QByteArray(19, '-').constData(), QByteArray(7, '-').constData(),
+                QByteArray(8, '-').constData(), QByteArray(5, '-').constData());
+    for (const Ligne &l : lignes) {
+        const double ratio = l.temps.mur / l.tempsPlancher.mur;
+        const char *tenu = l.limite <= 0 ? "" : (ratio <= l.limite ? "yes" : "NO");
+        std::printf("| %-52s | %7.2f (%7.2f) | %-44s | %7.2f (%7.2f) | %5.2f | %-6s | %-3s |\n",
+                    qPrintable(l.figure), l.temps.mur, l.temps.cpu, qPrintable(l.plancher), l.tempsPlancher.mur,
+                    l.tempsPlancher.cpu, ratio, qPrintable(l.but), tenu);
+    }
+}
+
+int Tableau(const QString &dossier)
+{
+    Doubles doubles;
+    EcrirePrix();
+    const QString consultee = dossier + QStringLiteral("/consultation-10000.txt");
+    QList<Ligne> lignes;
+
+    const Mesure demarrage = Demarrage(9);
+    doubles.AucuneBoite("start-up");
+    const Mesure froid = DemarrageFroid(11, dossier);
+    lignes.append({QStringLiteral("start-up, fresh process: all windows, main shown"), froid.figure,
+                   QStringLiteral("fresh process: one bare Qt window shown"), froid.plancher,
+                   QStringLiteral("<= 3"), 3});
+    lignes.append({QStringLiteral("  again in the same process (warm)"), demarrage.figure,
+                   QStringLiteral("one bare Qt window again (warm)"), demarrage.plancher, QString(), 0});
+
+    const Comptabilite petit = Comptabiliser(doubles, PetitN, 21);
+    lignes.append({QStringLiteral("one accounting (post window clicks), N = 100"), petit.compte.figure,
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), petit.compte.plancher,
+                   QString(), 0});
+    const Comptabilite grand = Comptabiliser(doubles, GrandN, 21, consultee);
+    lignes.append({QStringLiteral("one accounting (post window clicks), N = 10 000"), grand.compte.figure,
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), grand.compte.plancher,
+                   QStringLiteral("<= 1.5"), 1.5});
+    lignes.append({QStringLiteral("  the same, balance window open, N = 10 000"), grand.compteBilanOuvert.figure,
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), grand.compteBilanOuvert.plancher,
+                   QString(), 0});
+    lignes.append({QStringLiteral("  the day-file save alone, N = 10 000"), grand.sauve.figure,
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), grand.sauve.plancher,
+                   QString(), 0});
+
+    const Consultation consultation = Consulter(doubles, consultee, GrandN, 15);
+    lignes.append({QStringLiteral("consulting a day file, N = 10 000 (read, fill, show)"),
+                   consultation.consultation.figure, QStringLiteral("same bytes read and split into lines"),
+                   consultation.consultation.plancher, QStringLiteral("<= 5"), 5});
+    lignes.append({QStringLiteral("printed report, N = 10 000 (recording printer)"), consultation.rapport.figure,
+                   QStringLiteral("the consultation's read of the same file"), consultation.rapport.plancher,
+                   QStringLiteral("<= 2"), 2});
+
+    const std::int64_t nu = PicEnfant({QStringLiteral("--memoire-nue")});
+    const std::int64_t consulte = PicEnfant({QStringLiteral("--memoire-consultation"), consultee});
+    const double ecartMio = double(consulte - nu) / 1024.0;
+
+    std::printf("tavelis_bench: medians of %d (fresh start-up), %d (warm start-up), %d (accounting), %d (consulting, "
+                "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's CPU time in brackets; the "
+                "ratio is of wall times.\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
+                "took %.0f ms.\n\n",
+                froid.fois, demarrage.fois, grand.compte.fois, consultation.consultation.fois, static_cast<long long>(grand.octets),
+                grand.prechargement);
+    Imprimer(lignes);
+    const bool memoireTenue = ecartMio <= 40.0;
+    std::printf("\nPeak memory (VmHWM, median of 3 child processes): bare window %.1f MiB; after consulting "
+                "the 10 000-session file %.1f MiB;\ndifference %+.1f MiB (goal <= +40 MiB: %s)\n",
+                double(nu) / 1024.0, double(consulte) / 1024.0, ecartMio, memoireTenue ? "yes" : "NO");
+    return 0;
+}
+
+// The offscreen platform's own chatter, said once per window shown.
+void Messages(QtMsgType genre, const QMessageLogContext &contexte, const QString &message)
+{
+    if (message.contains(QLatin1String("does not support raise()"))
+        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    // Any other message once: the same window is built many times.
+    static QSet<QString> dits;
+    if (genre != QtFatalMsg) {
+        if (dits.contains(message))
+            return;
+        dits.insert(message);
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(genre, contexte, message)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Instant0 debut{std::chrono::steady_clock::now(), CpuMs()};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(Messages);
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale::c());
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.value(1);
+    if (arguments.size() == 2 && mode == QStringLiteral("--memoire-nue"))
+        return EnfantNu();
+    if (arguments.size() == 2 && mode == QStringLiteral("--demarrage-nu"))
+        return EnfantDemarrageNu(debut);
+
+    // Every file the program writes goes to a fresh folder, or to the one
+    // given to a start-up child.
+    QTemporaryDir dossier;
+    const QString travail = mode == QStringLiteral("--demarrage") ? arguments.value(2) : dossier.path();
+    if (!dossier.isValid() || !QDir::setCurrent(travail))
+        Abandon(QStringLiteral("no working folder"));
+    AppliquerPoliceApplication();
+
+    int code;
+    if (arguments.size() == 3 && mode == QStringLiteral("--demarrage"))
+        code = EnfantDemarrage(debut);
+    else if (arguments.size() == 3 && mode == QStringLiteral("--memoire-consultation"))
+        code = EnfantConsultation(arguments[2]);
+    else if (arguments.size() == 1)
+        code = Tableau(dossier.path());
+    else
+        Abandon(QStringLiteral("usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | "
+                               "--demarrage-nu | --demarrage <folder>]"));
+    Horloge::Reelle();
+    QDir::setCurrent(QDir::rootPath());
+    return code;
+}
