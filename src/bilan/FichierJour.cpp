@@ -61,6 +61,19 @@ void AjouterLigne(QByteArray &octets, QStringView texte)
     octets.truncate(debut + n + 2);
 }
 
+// Gives `de` the name `vers` as well, never replacing `vers`; false when
+// `vers` exists. A hard link keeps the day file under its own name until the
+// new save replaces it, so a crash in between leaves both names whole.
+bool GarderSansRemplacer(const QByteArray &de, const QByteArray &vers)
+{
+    if (::link(de.constData(), vers.constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without hard links: the file is set aside by renaming.
+    return RenommerSansRemplacer(de, vers);
+}
+
 } // namespace
 
 QString NomFichierJour(const QDate &date)
@@ -101,7 +114,7 @@ QString MettreDeCote(const QString &nom)
     for (int n = 1; n < 1000000; ++n) {
         const QString nouveau = base + u'-' + QString::number(n) + extension;
         Controler(Pannes::Etape::Renommage, nouveau);
-        if (RenommerSansRemplacer(chemin, QFile::encodeName(nouveau)))
+        if (GarderSansRemplacer(chemin, QFile::encodeName(nouveau)))
             return nouveau;
     }
     Echec(EEXIST);
@@ -109,8 +122,12 @@ QString MettreDeCote(const QString &nom)
 
 void EcrivainJour::Ecrire(const QString &nom, const ModeleGrille &grille, const Totaux &totaux)
 {
-    if (!m_ecrits.contains(nom))
+    // Once set aside, the earlier run's day stays safe under its new name:
+    // a save that fails afterwards does not set it aside again.
+    if (!m_misDeCote.contains(nom)) {
         MettreDeCote(nom);
+        m_misDeCote.insert(nom);
+    }
 
     const int lignes = grille.NbLignes();
     const int colonnes = grille.NbColonnes();

@@ -12,7 +12,7 @@ class ModeleGrille;
 // "Bil-5-3-2004.txt": day, month and full year without leading zeros.
 QString NomFichierJour(const QDate &date);
 
-// Sets an existing file aside under the first free name "<base>-<n><ext>"
+// Keeps an existing file also under the first free name "<base>-<n><ext>"
 // ("Bil-5-3-2004.txt" -> "Bil-5-3-2004-1.txt", "-2"...), never replacing a
 // file. Returns the new name, or an empty text when there was no such file.
 // A file that could not be rewritten in place (read-only, a directory) is
@@ -40,6 +40,7 @@ public:
 
 private:
     QSet<QString> m_ecrits;
+    QSet<QString> m_misDeCote;
     // The cell lines of the last save, row after row, kept for the rows the
     // grid reports intact since then: a save after an accounting encodes one
     // new row, not the whole day.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,22 @@ bool DossierParentExiste(const QByteArray &chemin)
     const QByteArray parent = barre == 0 ? QByteArray("/") : chemin.left(barre);
     struct stat st{};
     return ::stat(parent.constData(), &st) == 0;
+}
+
+// Temporary files of this name left by a save that a crash or a power cut
+// interrupted: removed by the next save, so they never pile up.
+void RetirerRestes(const QByteArray &dossier, const QByteArray &base)
+{
+    DIR *d = ::opendir(dossier.isEmpty() ? "." : dossier.constData());
+    if (!d)
+        return;
+    const QByteArray prefixe = '.' + base + '.';
+    while (const dirent *entree = ::readdir(d)) {
+        const QByteArrayView nom(entree->d_name);
+        if (nom.size() == prefixe.size() + 6 && nom.startsWith(prefixe))
+            ::unlinkat(::dirfd(d), entree->d_name, 0);
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -417,6 +434,7 @@ void EcrivainTexte::Valider()
             ::fsync(fdDossier);
             ::close(fdDossier);
         }
+        RetirerRestes(dossier, base);
     } catch (...) {
         Nettoyer();
         throw;

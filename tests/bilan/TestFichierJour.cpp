@@ -1,6 +1,7 @@
 #include "SansPrivileges.h"
 #include "bilan/FichierJour.h"
 #include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
 #include "toolkit/GrilleTexte.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -116,6 +118,31 @@ private Q_SLOTS:
         EcrivainJour().Ecrire(Jour, grille, {connexion, deconnexion, recette});
         QCOMPARE(Lire(Jour), octets);
         QCOMPARE(Fichiers(), QStringList{Jour});
+    }
+
+    // The earlier run's day is kept under a new name while the day file keeps
+    // its own until the new save replaces it: a save that fails in between
+    // leaves both whole, and the next attempt makes no second copy.
+    void precedentGardeSousLesDeuxNoms()
+    {
+        const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        Ecrire(Jour, ancien);
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, {});
+        EcrivainJour ecrivain;
+        Pannes::Definir([](Pannes::Etape etape, const QString &nom) {
+            return etape == Pannes::Etape::Renommage && nom == Jour ? ENOSPC : 0;
+        });
+        QVERIFY_THROWS_EXCEPTION(ErreurES, ecrivain.Ecrire(Jour, grille, {}));
+        Pannes::Retirer();
+        QCOMPARE(Fichiers(), (QStringList{MisDeCote, Jour}));
+        QCOMPARE(Lire(Jour), ancien);
+        QCOMPARE(Lire(MisDeCote), ancien);
+
+        ecrivain.Ecrire(Jour, grille, {});
+        QCOMPARE(Fichiers(), (QStringList{MisDeCote, Jour}));
+        QCOMPARE(Lire(MisDeCote), ancien);
+        QCOMPARE(Lire(Jour), QByteArray("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
     }
 
     // A directory of that name is refused as a write in place would be, and

@@ -352,7 +352,6 @@ class TestCoupure : public QObject
             }
             // The earlier child's file set aside by this one: whole, and the
             // version that was on disk.
-            bool mis = false;
             if (sujet.misDeCote.isValid() && !sujet.misDeCote.pattern().isEmpty()) {
                 const QStringList copies = entrees.filter(sujet.misDeCote);
                 QVERIFY2(copies.size() <= 1, qPrintable(copies.join(u' ')));
@@ -364,17 +363,16 @@ class TestCoupure : public QObject
                     QCOMPARE(version, surDisque);
                     QVERIFY(QFile::remove(copie));
                     entrees.removeOne(copie);
-                    mis = true;
                     ++misDeCote;
                 }
             }
             QCOMPARE(entrees, QFile::exists(sujet.fichier) ? QStringList{sujet.fichier} : QStringList());
 
             if (!QFile::exists(sujet.fichier)) {
-                // Only between setting the old file aside and the first
-                // rename, or before any file at all.
+                // Only before any file at all: setting the earlier file aside
+                // keeps it under its own name too.
                 QCOMPARE(derniere, 0);
-                QVERIFY(mis || surDisque == 0);
+                QCOMPARE(surDisque, 0);
                 surDisque = 0;
                 ++absents;
                 continue;
@@ -389,7 +387,7 @@ class TestCoupure : public QObject
                          qPrintable(QStringLiteral("version %1, dernière finie %2").arg(version).arg(derniere)));
                 enCours += version == derniere + 1;
             } else {
-                QVERIFY2(version == k0 || (version == surDisque && !mis),
+                QVERIFY2(version == k0 || version == surDisque,
                          qPrintable(QStringLiteral("version %1, première %2, d'avant %3")
                                         .arg(version).arg(k0).arg(surDisque)));
                 enCours += version == k0;

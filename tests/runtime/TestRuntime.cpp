@@ -650,6 +650,20 @@ private Q_SLOTS:
         QCOMPARE(LireFichier(chemin), QByteArray("200\r\n"));
     }
 
+    // A temporary file left by an interrupted save goes with the next save of
+    // that name; nothing else is touched.
+    void restesRetires()
+    {
+        const QString chemin = Chemin(QStringLiteral("Prix"));
+        EcrireFichier(Chemin(QStringLiteral(".Prix.a1B2c3")), "1");
+        EcrireFichier(Chemin(QStringLiteral(".Prix.garde")), "2");
+        EcrireFichier(Chemin(QStringLiteral(".Autre.a1B2c3")), "3");
+        EcrivainTexte w(chemin);
+        w.EcrireLigne(u"150");
+        w.Valider();
+        QCOMPARE(Contenu(m_dossier->path()), (QStringList{".Autre.a1B2c3", ".Prix.garde", "Prix"}));
+    }
+
     void ecritureRefusee()
     {
         // A directory named like the file.
