@@ -107,9 +107,8 @@ TPoste::TPoste(int numero)
 
     // The frame only draws the group; the three choices are the window's own
     // buttons laid over it.
-    RadioGroup1 = new QGroupBox(QStringLiteral("Profil utilisateur:"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(16, 200, 337, 57);
+    RadioGroup1 = CreerCadre(this, QStringLiteral("RadioGroup1"), QStringLiteral("Profil utilisateur:"),
+                             QRect(16, 200, 337, 57));
     RadioButton1 = CreerRadio(this, QStringLiteral("RadioButton1"), QStringLiteral("Simple"), 32, 224);
     RadioButton2 = CreerRadio(this, QStringLiteral("RadioButton2"), QStringLiteral("Abonné"), 136, 224);
     RadioButton3 = CreerRadio(this, QStringLiteral("RadioButton3"), QStringLiteral("Privilégié"), 248, 224);

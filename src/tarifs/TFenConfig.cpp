@@ -69,9 +69,8 @@ TFenConfig::TFenConfig()
     OkBtn = CreerBoutonOk(this, QStringLiteral("OkBtn"), QRect(224, 248, 85, 25));
     DefinirBoutonParDefaut(OkBtn);
 
-    GroupBoxPrix = new QGroupBox(QStringLiteral("Prix unitaire/Heure  :"), this);
-    GroupBoxPrix->setObjectName(QStringLiteral("GroupBoxPrix"));
-    GroupBoxPrix->setGeometry(24, 96, 217, 121);
+    GroupBoxPrix = CreerCadre(this, QStringLiteral("GroupBoxPrix"), QStringLiteral("Prix unitaire/Heure  :"),
+                              QRect(24, 96, 217, 121));
     Label2 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label2"), QStringLiteral("Simple utilisateur :"), 24, 32);
     PUHS = CreerEdition(GroupBoxPrix, "PUHS", 136, 32);
     Label5 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label5"), QStringLiteral("DA"), 184, 36);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -79,4 +80,17 @@ QPushButton *CreerBoutonAnnuler(QWidget *parent, const QString &nom, const QRect
     QPushButton *bouton = CreerBouton(parent, nom, QStringLiteral("Annuler"), place);
     bouton->setIcon(IconeStandard(bouton, QStyle::SP_DialogCancelButton));
     return bouton;
+}
+
+QGroupBox *CreerCadre(QWidget *parent, const QString &nom, const QString &titre, const QRect &place)
+{
+    auto *cadre = new QGroupBox(titre, parent);
+    cadre->setObjectName(nom);
+    cadre->setGeometry(place);
+    // The line runs through the middle of the caption instead of below it.
+    cadre->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 8px; padding: 0 2px; }"));
+    return cadre;
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -24,6 +25,9 @@ void Accentuer(QWidget *controle, bool gras, bool italique = false);
 QLabel *CreerEtiquette(QWidget *parent, const QString &nom, const QString &texte, int x, int y);
 // New text for a label that keeps fitting it.
 void Afficher(QLabel *etiquette, const QString &texte);
+
+// A frame whose caption sits on its top line.
+QGroupBox *CreerCadre(QWidget *parent, const QString &nom, const QString &titre, const QRect &place);
 
 // A push button; Enter presses it while it has the focus.
 QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &texte, const QRect &place);
