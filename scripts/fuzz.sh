@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (folder build-fuzz) and runs each
+# for a bounded time: bash scripts/fuzz.sh [seconds per target, default 60].
+# A crash, a sanitizer report, a hang (-timeout) or a memory blow-up
+# (-rss_limit_mb, -malloc_limit_mb) ends the run with a non-zero status; the
+# input that caused it is kept in build-fuzz/trouvailles/.
+set -euo pipefail
+racine=$(cd "$(dirname "$0")/.." && pwd)
+duree=${1:-60}
+[[ "$duree" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 2; }
+
+bash "$racine/scripts/deps.sh"
+paquets=(clang libclang-rt-dev llvm)
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+if [ ${#manquants[@]} -gt 0 ]; then
+  sudo_=""
+  [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_ apt-get update
+  $sudo_ apt-get install -y "${manquants[@]}"
+fi
+
+build="$racine/build-fuzz"
+lanceur=()
+command -v ccache >/dev/null && lanceur=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ "${lanceur[@]}" \
+  -DTAVELIS_FUZZ=ON -DTAVELIS_TESTS=OFF -DTAVELIS_BENCH=OFF
+cmake --build "$build" -j"$(nproc)" --target fuzzers
+
+# The targets write their files in a private folder under TMPDIR; memory
+# is faster, and the tariff target syncs every file it saves.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+trouvailles="$build/trouvailles"
+mkdir -p "$trouvailles"
+echec=0
+for cible in FuzzConsultation FuzzRapport FuzzPrix FuzzNombres; do
+  # New inputs go to the working corpus; the committed seeds are only read.
+  corpus="$build/corpus/$cible"
+  mkdir -p "$corpus"
+  journal="$build/$cible.log"
+  echo "== $cible: ${duree} s"
+  if "$build/fuzz/$cible" "$corpus" "$racine/fuzz/corpus/$cible" \
+       -max_total_time="$duree" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+       -max_len=8192 -dict="$racine/fuzz/tavelis.dict" -print_final_stats=1 -artifact_prefix="$trouvailles/$cible-" >"$journal" 2>&1; then
+    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$journal" | sed "s/^/   /"
+  else
+    echec=1
+    echo "   FAILED, see $journal"
+    grep -E "ERROR|INVARIANT|SUMMARY|Test unit written" "$journal" | head -20 | sed "s/^/   /"
+  fi
+done
+exit $echec
