@@ -47,15 +47,11 @@ QStringList Fichiers()
 // folder; prints the error message and exits with its code.
 int EnfantEcrire()
 {
-    try {
+    return RapporterEnfant([] {
         ModeleGrille grille;
         grille.Remplacer(2, 6, {});
         EcrivainJour().Ecrire(Jour, grille, {});
-        return 0;
-    } catch (const ErreurES &e) {
-        std::fputs(e.what(), stdout);
-        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
-    }
+    });
 }
 
 } // namespace

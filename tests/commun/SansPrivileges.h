@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
+#include <functional>
+#include "runtime/Erreur.h"
 #include <unistd.h>
 
 // Root ignores file modes, so a test of a read-only file or folder runs the
@@ -35,4 +38,17 @@ inline ResultatEnfant LancerSansPrivileges(const QString &dossier, const QString
         resultat.code = enfant.exitCode();
     resultat.sortie = QString::fromUtf8(enfant.readAllStandardOutput());
     return resultat;
+}
+
+// The child's side: runs the operation, prints the error message and exits
+// with its code (0 when the operation went through).
+inline int RapporterEnfant(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return 0;
+    } catch (const ErreurES &e) {
+        std::fputs(e.what(), stdout);
+        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
+    }
 }

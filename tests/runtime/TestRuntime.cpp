@@ -73,15 +73,11 @@ QString Binaire(double v)
 // another user by the permission test.
 int ModeEcriture(const char *chemin)
 {
-    try {
+    return RapporterEnfant([chemin] {
         EcrivainTexte w(QFile::decodeName(chemin));
         w.EcrireLigne(u"nouveau");
         w.Valider();
-        return 0;
-    } catch (const ErreurES &e) {
-        std::fputs(e.what(), stdout);
-        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
-    }
+    });
 }
 
 } // namespace

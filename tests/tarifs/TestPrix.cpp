@@ -52,13 +52,7 @@ void DefinirTextes(const QString &simple, const QString &abonne, const QString &
 int EnfantSauvePrix(char **argv)
 {
     DefinirTextes(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
-    try {
-        SauvePrix();
-        return 0;
-    } catch (const ErreurES &e) {
-        std::fputs(e.what(), stdout);
-        return e.code() > 0 && e.code() < 256 ? e.code() : 255;
-    }
+    return RapporterEnfant([] { SauvePrix(); });
 }
 
 } // namespace
