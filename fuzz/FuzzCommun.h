@@ -8,11 +8,13 @@
 #include <QLocale>
 #include <QString>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -59,7 +61,10 @@ inline QString Chemin(const char *nom)
 inline void Ecrire(const QString &chemin, const char *octets, std::size_t taille)
 {
     const QByteArray nom = chemin.toLocal8Bit();
-    const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A cleaner of the temporary folder may have removed the private folder.
+    if (fd < 0 && errno == ENOENT && ::mkdir(Dossier().c_str(), 0700) == 0)
+        fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         std::perror("open");
         std::abort();

@@ -30,9 +30,14 @@ cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=cla
   -DTAVELIS_FUZZ=ON -DTAVELIS_TESTS=OFF -DTAVELIS_BENCH=OFF
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 
-# The targets write their files in a private folder under TMPDIR; memory
-# is faster, and the tariff target syncs every file it saves.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
+# The targets write their files in a private folder under TMPDIR, here one
+# folder for the whole run, removed at the end whatever happens. Memory is
+# faster, and the tariff target syncs every file it saves.
+racine_tmp=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && [ -w /dev/shm ] && racine_tmp=/dev/shm
+TMPDIR=$(mktemp -d "$racine_tmp/tavelis-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -48,11 +53,11 @@ for cible in FuzzConsultation FuzzRapport FuzzPrix FuzzNombres; do
   if "$build/fuzz/$cible" "$corpus" "$racine/fuzz/corpus/$cible" \
        -max_total_time="$duree" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 \
        -max_len=8192 -dict="$racine/fuzz/tavelis.dict" -print_final_stats=1 -artifact_prefix="$trouvailles/$cible-" >"$journal" 2>&1; then
-    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$journal" | sed "s/^/   /"
+    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$journal" | sed "s/^/   /" || true
   else
     echec=1
     echo "   FAILED, see $journal"
-    grep -E "ERROR|INVARIANT|SUMMARY|Test unit written" "$journal" | head -20 | sed "s/^/   /"
+    grep -E "ERROR|INVARIANT|SUMMARY|Test unit written" "$journal" | head -20 | sed "s/^/   /" || true
   fi
 done
 exit $echec
