@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need (as root).
+# Installs the Debian packages the program and its tests need (as root),
+# and any further packages named as arguments.
 set -euo pipefail
 paquets=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
-         fonts-liberation xvfb xauth util-linux)
+         fonts-liberation xvfb xauth util-linux "$@")
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -9,19 +9,7 @@ racine=$(cd "$(dirname "$0")/.." && pwd)
 duree=${1:-60}
 [[ "$duree" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 2; }
 
-bash "$racine/scripts/deps.sh"
-paquets=(clang libclang-rt-dev llvm)
-manquants=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  sudo_=""
-  [ "$(id -u)" -eq 0 ] || sudo_="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_ apt-get update
-  $sudo_ apt-get install -y "${manquants[@]}"
-fi
+bash "$racine/scripts/deps.sh" clang libclang-rt-dev llvm
 
 build="$racine/build-fuzz"
 lanceur=()
