@@ -25,15 +25,10 @@ GrilleTexte *Grille()
     return Banc::Controle<GrilleTexte>(FenBilanC, QStringLiteral("TabBilanC"));
 }
 
-// The data cells of the grid, row after row.
+// The data cells of the consultation grid, row after row.
 QStringList Cellules()
 {
-    QStringList cellules;
-    const GrilleTexte *grille = Grille();
-    for (int r = 1; r < grille->NbLignes(); ++r)
-        for (int c = 0; c < grille->NbColonnes(); ++c)
-            cellules << grille->Cellule(c, r);
-    return cellules;
+    return Banc::CellulesDonnees(*Grille());
 }
 
 QStringList EnTeteAttendu(int colonnes)

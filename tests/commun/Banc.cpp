@@ -124,3 +124,12 @@ QByteArray Banc::Lignes(const QStringList &lignes)
         octets += VersAnsi(ligne) + "\r\n";
     return octets;
 }
+
+QStringList Banc::CellulesDonnees(const GrilleTexte &grille)
+{
+    QStringList cellules;
+    for (int r = 1; r < grille.NbLignes(); ++r)
+        for (int c = 0; c < grille.NbColonnes(); ++c)
+            cellules << grille.Cellule(c, r);
+    return cellules;
+}

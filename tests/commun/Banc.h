@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Doubles.h"
+#include "toolkit/GrilleTexte.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,6 +55,8 @@ public:
     static void Interruption(const QString &bouton);
     // The control the Tab key reaches after `controle`.
     static QWidget *SuivantAuClavier(QWidget *controle);
+    // The cells of rows 1 onwards of a string grid, row after row.
+    static QStringList CellulesDonnees(const GrilleTexte &grille);
     // Lines as the program writes them: Windows-1252, each ending in CR LF.
     static QByteArray Lignes(const QStringList &lignes);
 
