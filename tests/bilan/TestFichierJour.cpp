@@ -1,3 +1,5 @@
+#include "Banc.h"
+#include "DossierDeTravail.h"
 #include "SansPrivileges.h"
 #include "bilan/FichierJour.h"
 #include "runtime/Erreur.h"
@@ -31,13 +33,6 @@ QByteArray Lire(const QString &nom)
     return f.readAll();
 }
 
-void Ecrire(const QString &nom, const QByteArray &octets)
-{
-    QFile f(nom);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-        qFatal("Ecriture impossible: %s", qPrintable(nom));
-}
-
 QStringList Fichiers()
 {
     return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -60,21 +55,16 @@ class TestFichierJour : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    QString m_ancien;
+    std::unique_ptr<DossierDeTravail> m_dossier;
 
 private Q_SLOTS:
     void init()
     {
-        m_ancien = QDir::currentPath();
-        m_dossier = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dossier->isValid());
-        QVERIFY(QDir::setCurrent(m_dossier->path()));
+        m_dossier = std::make_unique<DossierDeTravail>();
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_ancien);
         m_dossier.reset();
     }
 
@@ -122,7 +112,7 @@ private Q_SLOTS:
     void precedentGardeSousLesDeuxNoms()
     {
         const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
-        Ecrire(Jour, ancien);
+        Banc::EcrireFichier(Jour, ancien);
         ModeleGrille grille;
         grille.Remplacer(2, 6, {});
         EcrivainJour ecrivain;
@@ -177,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QStringList, fichiers);
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
         const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
-        Ecrire(Jour, ancien);
+        Banc::EcrireFichier(Jour, ancien);
         QCOMPARE(::chmod(QFile::encodeName(Jour).constData(), mode_t(mode)), 0);
 
         const ResultatEnfant enfant = LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--ecrire-jour")});

@@ -4,6 +4,7 @@
 // must be whole, readable, and the last version the child finished or the one
 // it was finishing.
 
+#include "DossierDeTravail.h"
 #include "bilan/FichierJour.h"
 #include "bilan/LectureBilan.h"
 #include "runtime/Conversion.h"
@@ -237,8 +238,7 @@ class TestCoupure : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    QString m_ancien;
+    std::unique_ptr<DossierDeTravail> m_dossier;
 
     // A child left to finish six versions: the microseconds of the last five.
     static void MesurerSauvegarde(const Sujet &sujet, qint64 &microsecondes)
@@ -410,17 +410,13 @@ class TestCoupure : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_ancien = QDir::currentPath();
-        m_dossier = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dossier->isValid());
-        QVERIFY(QDir::setCurrent(m_dossier->path()));
+        m_dossier = std::make_unique<DossierDeTravail>();
         ReinitialiserEtat();
         Pannes::Retirer();
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_ancien);
         m_dossier.reset();
     }
 

@@ -1,3 +1,5 @@
+#include "Banc.h"
+#include "DossierDeTravail.h"
 #include "SansPrivileges.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
@@ -33,13 +35,6 @@ QByteArray Lire(const QString &nom)
     return f.readAll();
 }
 
-void Ecrire(const QString &nom, const QByteArray &octets)
-{
-    QFile f(nom);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-        qFatal("Ecriture impossible: %s", qPrintable(nom));
-}
-
 void DefinirTextes(const QString &simple, const QString &abonne, const QString &privilegie)
 {
     Etat().TextePrixSimple = simple;
@@ -61,16 +56,12 @@ class TestPrix : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dossier;
-    QString m_ancien;
+    std::unique_ptr<DossierDeTravail> m_dossier;
 
 private Q_SLOTS:
     void init()
     {
-        m_ancien = QDir::currentPath();
-        m_dossier = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dossier->isValid());
-        QVERIFY(QDir::setCurrent(m_dossier->path()));
+        m_dossier = std::make_unique<DossierDeTravail>();
         ReinitialiserEtat();
         Pannes::Retirer();
     }
@@ -78,7 +69,6 @@ private Q_SLOTS:
     void cleanup()
     {
         Pannes::Retirer();
-        QDir::setCurrent(m_ancien);
         m_dossier.reset();
     }
 
@@ -102,7 +92,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, octets);
         QFETCH(QStringList, textes);
-        Ecrire(Prix, octets);
+        Banc::EcrireFichier(Prix, octets);
         DefinirTextes("x", "y", "z");
         ChargePrix();
         QCOMPARE(Etat().TextePrixSimple, textes[0]);
@@ -195,7 +185,7 @@ private Q_SLOTS:
         QFETCH(QStringList, textes);
         QFETCH(QByteArray, octets);
         if (ancien != "<absent>")
-            Ecrire(Prix, ancien);
+            Banc::EcrireFichier(Prix, ancien);
         DefinirTextes(textes[0], textes[1], textes[2]);
         SauvePrix();
         QCOMPARE(Lire(Prix), octets);
@@ -205,7 +195,7 @@ private Q_SLOTS:
     void chargeSauve()
     {
         // A four-line file goes back as three lines.
-        Ecrire(Prix, "150\r\n120\r\n100\r\n90\r\n");
+        Banc::EcrireFichier(Prix, "150\r\n120\r\n100\r\n90\r\n");
         ChargePrix();
         SauvePrix();
         QCOMPARE(Lire(Prix), QByteArray("150\r\n120\r\n100\r\n"));
@@ -230,7 +220,7 @@ private Q_SLOTS:
         QFETCH(int, numero);
         QFETCH(QString, message);
         const QByteArray ancien("150\r\n120\r\n100\r\n");
-        Ecrire(Prix, ancien);
+        Banc::EcrireFichier(Prix, ancien);
         bool injecte = false;
         Pannes::Definir([&](Etape e, const QString &nom) {
             if (e != etape || nom != Prix)
@@ -272,7 +262,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QByteArray, octets);
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
-        Ecrire(Prix, "150\r\n120\r\n100\r\n");
+        Banc::EcrireFichier(Prix, "150\r\n120\r\n100\r\n");
         QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
 
         const ResultatEnfant enfant =
