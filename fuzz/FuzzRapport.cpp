@@ -7,7 +7,7 @@
 
 #include "bilan/RapportBilan.h"
 #include "runtime/Erreur.h"
-#include "toolkit/Imprimante.h"
+#include "runtime/SurfaceImpression.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,7 +15,7 @@
 namespace {
 
 // Records nothing but what the checks need.
-class ImprimanteControle : public IImprimante
+class ImprimanteControle : public ISurfaceImpression
 {
 public:
     explicit ImprimanteControle(int hauteur)
@@ -23,7 +23,6 @@ public:
     {
     }
 
-    std::optional<int> DialogueImpression(QWidget *) override { return 1; }
     void Commencer() override
     {
         FUZZ_VERIFIER(!m_commence, QStringLiteral("document begun twice"));

@@ -4,7 +4,7 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
-#include "toolkit/GrilleTexte.h"
+#include "state/ModeleGrille.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "RapportBilan.h"
 
 #include "runtime/FichierTexte.h"
+#include "runtime/SurfaceImpression.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
-#include "toolkit/Imprimante.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ QStringList TotauxRapport(const TeteBilan &tete)
     };
 }
 
-void ImprimerCopie(IImprimante &imprimante, const ContenuRapport &contenu, const QString &police,
+void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police,
                    int points, unsigned style)
 {
     imprimante.Commencer();

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class IImprimante;
+class ISurfaceImpression;
 
 // A day file read whole for printing.
 struct ContenuRapport
@@ -27,5 +27,5 @@ QString LigneColonnesRapport();
 QStringList TotauxRapport(const TeteBilan &tete);
 
 // One copy, as a document of its own, in the given font.
-void ImprimerCopie(IImprimante &imprimante, const ContenuRapport &contenu, const QString &police,
+void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police,
                    int points, unsigned style);

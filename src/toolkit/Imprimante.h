@@ -1,27 +1,20 @@
 #pragma once
 
+#include "runtime/SurfaceImpression.h"
+
 #include <QString>
 #include <optional>
 
 class QWidget;
 
-// The printer and its print dialog. Positions are device pixels of the
-// printable area, texts anchored at their top-left corner.
-class IImprimante
+// The printer and its print dialog; the pages are drawn as on any print
+// surface.
+class IImprimante : public ISurfaceImpression
 {
 public:
-    virtual ~IImprimante() = default;
     // Print dialog: on confirmation the chosen printer becomes the one printed
     // to, and the number of copies asked for is returned.
     virtual std::optional<int> DialogueImpression(QWidget *parent) = 0;
-
-    virtual void Commencer() = 0;
-    virtual void NouvellePage() = 0;
-    virtual void Terminer() = 0;
-    virtual int HauteurPage() = 0;
-    // Size in points, scaled to the printer's resolution; style from StylePolice.
-    virtual void DefinirPolice(const QString &nom, int points, unsigned style) = 0;
-    virtual void Ecrire(int x, int y, const QString &texte) = 0;
 };
 
 IImprimante &Imprimante();

@@ -3,7 +3,7 @@
 // one a fresh writer makes of it.
 
 #include "bilan/FichierJour.h"
-#include "toolkit/GrilleTexte.h"
+#include "state/ModeleGrille.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "bilan/FichierJour.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
-#include "toolkit/GrilleTexte.h"
+#include "state/ModeleGrille.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "runtime/Conversion.h"
 #include "runtime/FichierTexte.h"
 #include "state/EtatJournee.h"
+#include "state/ModeleGrille.h"
 #include "tarifs/Prix.h"
-#include "toolkit/GrilleTexte.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,127 @@
+#include "ModeleGrille.h"
+
+#include <algorithm>
+
+namespace {
+
+// Change stamps of every grid; grids live on the user-interface thread only.
+quint64 CompteurTampons = 0;
+
+} // namespace
+
+ModeleGrille::ModeleGrille(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_tamponGrille(++CompteurTampons)
+{
+}
+
+quint64 ModeleGrille::Tampon()
+{
+    return CompteurTampons;
+}
+
+bool ModeleGrille::LigneIntacteDepuis(int ligne, quint64 tampon) const
+{
+    return ligne >= 0 && ligne < m_lignes && m_tamponGrille <= tampon && m_tampons[ligne] <= tampon;
+}
+
+void ModeleGrille::Redimensionner(int lignes, int colonnes)
+{
+    lignes = std::max(lignes, 1);
+    colonnes = std::max(colonnes, 1);
+    if (lignes == m_lignes && colonnes == m_colonnes)
+        return;
+    beginResetModel();
+    const quint64 tampon = ++CompteurTampons;
+    const qsizetype avant = m_tampons.size();
+    m_tampons.resize(lignes);
+    for (qsizetype r = avant; r < lignes; ++r)
+        m_tampons[r] = tampon;
+    if (colonnes == m_colonnes) {
+        m_cellules.resize(qsizetype(lignes) * colonnes);
+    } else {
+        m_tamponGrille = tampon;
+        QList<QString> cellules(qsizetype(lignes) * colonnes);
+        const int lignesGardees = std::min(lignes, m_lignes);
+        const int colonnesGardees = std::min(colonnes, m_colonnes);
+        for (int r = 0; r < lignesGardees; ++r)
+            for (int c = 0; c < colonnesGardees; ++c)
+                cellules[qsizetype(r) * colonnes + c] = std::move(m_cellules[qsizetype(r) * m_colonnes + c]);
+        m_cellules = std::move(cellules);
+    }
+    m_lignes = lignes;
+    m_colonnes = colonnes;
+    endResetModel();
+}
+
+void ModeleGrille::DefinirNbLignes(int lignes)
+{
+    Redimensionner(lignes, m_colonnes);
+}
+
+void ModeleGrille::DefinirNbColonnes(int colonnes)
+{
+    Redimensionner(m_lignes, colonnes);
+}
+
+QString ModeleGrille::Cellule(int colonne, int ligne) const
+{
+    if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
+        return {};
+    return m_cellules[qsizetype(ligne) * m_colonnes + colonne];
+}
+
+void ModeleGrille::DefinirCellule(int colonne, int ligne, const QString &texte)
+{
+    if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
+        return;
+    m_cellules[qsizetype(ligne) * m_colonnes + colonne] = texte;
+    m_tampons[ligne] = ++CompteurTampons;
+    if (ligne == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, colonne, colonne);
+    else
+        Q_EMIT dataChanged(index(ligne - 1, colonne), index(ligne - 1, colonne), {Qt::DisplayRole});
+}
+
+void ModeleGrille::Remplacer(int lignes, int colonnes, QList<QString> cellules)
+{
+    lignes = std::max(lignes, 1);
+    colonnes = std::max(colonnes, 1);
+    beginResetModel();
+    cellules.resize(qsizetype(lignes) * colonnes);
+    m_cellules = std::move(cellules);
+    m_tamponGrille = ++CompteurTampons;
+    m_tampons = QList<quint64>(lignes, m_tamponGrille);
+    m_lignes = lignes;
+    m_colonnes = colonnes;
+    endResetModel();
+}
+
+int ModeleGrille::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_lignes - 1;
+}
+
+int ModeleGrille::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_colonnes;
+}
+
+QVariant ModeleGrille::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return Cellule(index.column(), index.row() + 1);
+}
+
+QVariant ModeleGrille::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return Cellule(section, 0);
+}
+
+Qt::ItemFlags ModeleGrille::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

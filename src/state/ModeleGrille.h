@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+// Cells of a string grid, row-major; row 0 is the fixed header row and is
+// shown as the view's header, rows 1.. as the model's rows 0...
+class ModeleGrille : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ModeleGrille(QObject *parent = nullptr);
+
+    int NbLignes() const { return m_lignes; }
+    int NbColonnes() const { return m_colonnes; }
+    // A value below 1 counts as 1; existing cells keep their texts.
+    void DefinirNbLignes(int lignes);
+    void DefinirNbColonnes(int colonnes);
+    QString Cellule(int colonne, int ligne) const;
+    void DefinirCellule(int colonne, int ligne, const QString &texte);
+    // Every cell, row-major, NbColonnes() to a row: read without a copy per
+    // cell (the day file writes sixty thousand of them).
+    const QList<QString> &Cellules() const { return m_cellules; }
+    // Replaces size and every cell at once (cells row-major, missing ones
+    // empty).
+    void Remplacer(int lignes, int colonnes, QList<QString> cellules);
+
+    // Every change is stamped from one counter shared by all grids. Whoever
+    // keeps what it made of the rows (the day-file writer) takes Tampon()
+    // and later reuses a row only while it is intact since that stamp.
+    static quint64 Tampon();
+    bool LigneIntacteDepuis(int ligne, quint64 tampon) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void Redimensionner(int lignes, int colonnes);
+
+    int m_lignes = 1;
+    int m_colonnes = 1;
+    QList<QString> m_cellules{QString()};
+    // Last change of each row, and of the whole grid (columns, Remplacer,
+    // creation).
+    QList<quint64> m_tampons{0};
+    quint64 m_tamponGrille = 0;
+};
