@@ -80,6 +80,17 @@ TFenPrincipale::TFenPrincipale()
            &QPushButton::clicked, this, [this] { AProposClick(); });
 
     Centrer();
+    EnregistrerIndicateurs(this);
+}
+
+TFenPrincipale::~TFenPrincipale()
+{
+    EnregistrerIndicateurs(nullptr);
+}
+
+void TFenPrincipale::MarquerPoste(int n, bool occupe)
+{
+    m_shapes[n]->DefinirCouleur(occupe ? CouleurRouge : CouleurLime);
 }
 
 bool TFenPrincipale::PosteOccupe(int n) const
@@ -165,6 +176,5 @@ void TFenPrincipale::QuandFenAffichee()
     if (m_lancementNote)
         return;
     m_lancementNote = true;
-    const Instant t = LireHeure();
-    Etat().SecLancement = SecondesJour(t.h, t.m, t.s);
+    Etat().SecLancement = Estampille(LireHeure());
 }

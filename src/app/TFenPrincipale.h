@@ -1,5 +1,6 @@
 #pragma once
 
+#include "postes/IndicateursPostes.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
@@ -9,17 +10,20 @@ class Indicateur;
 class QPushButton;
 
 // The main window: the plan of the eighteen posts with their free/busy
-// indicators, and the command buttons.
-class TFenPrincipale : public Fenetre
+// indicators, and the command buttons. The post and outage windows reach
+// the indicators through IndicateursPostes, which it registers at creation.
+class TFenPrincipale : public Fenetre, public IndicateursPostes
 {
     Q_OBJECT
 public:
     TFenPrincipale();
+    ~TFenPrincipale() override;
 
     // Indicator of post n (1 to 18): lime when free, red when busy.
     Indicateur *Shape(int n) const { return m_shapes[n]; }
+    void MarquerPoste(int n, bool occupe) override;
     // True when indicator n shows red.
-    bool PosteOccupe(int n) const;
+    bool PosteOccupe(int n) const override;
 
     void ButtonPosteClick(int n);
     void Button19Click();

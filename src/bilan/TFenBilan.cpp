@@ -4,8 +4,8 @@
 #include "ImprimerBilan.h"
 #include "TFenBilanC.h"
 #include "runtime/Horloge.h"
-#include "state/Monnaie.h"
-#include "state/Temps.h"
+#include "state/Comptabilite.h"
+#include "state/Totaux.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
@@ -17,8 +17,6 @@
 TFenBilan *FenBilan = nullptr;
 
 namespace {
-
-constexpr std::int32_t SecondesParJour = 24 * 3600;
 
 QToolButton *CreerBoutonRapide(QWidget *parent, const char *nom, const QString &texte,
                                const QString &bulle, int x, int y, int l, int h, int points)
@@ -98,14 +96,12 @@ void TFenBilan::EcrireEnTete()
 
 void TFenBilan::AjouterLigneBilan(int p, const SessionPoste &session)
 {
+    // Row 0 is the header, so the last session's row is the last row.
     const int r = Etat().NbSessions;
     TabBilan->DefinirNbLignes(r + 1);
-    TabBilan->DefinirCellule(0, r, QString(9, u' ') + QString::number(p));
-    TabBilan->DefinirCellule(1, r, QString(2, u' ') + session.TexteDebut);
-    TabBilan->DefinirCellule(2, r, QString(2, u' ') + session.TexteFin);
-    TabBilan->DefinirCellule(3, r, QString(15, u' ') + QString::number(MinutesDuree(session.DureeSec)));
-    TabBilan->DefinirCellule(4, r, QString(6, u' ') + session.Profil);
-    TabBilan->DefinirCellule(5, r, QString(10, u' ') + TexteMonnaie(session.Somme));
+    const auto cellules = CellulesBilan(p, session);
+    for (int c = 0; c < int(cellules.size()); ++c)
+        TabBilan->DefinirCellule(c, r, cellules[static_cast<std::size_t>(c)]);
 }
 
 void TFenBilan::Sauve(QObject *)
@@ -120,26 +116,18 @@ void TFenBilan::Sauve(QObject *)
 
 void TFenBilan::SpeedButton1Click()
 {
-    Afficher(Label1, TexteMonnaie(Etat().RecetteJour) + QStringLiteral(" DA"));
+    Afficher(Label1, TexteRecette(Etat()));
 }
 
 void TFenBilan::SpeedButton2Click()
 {
-    Afficher(Label3, TexteHeuresMinutes(Etat().TotalDeconnexion));
+    Afficher(Label3, TexteDeconnexion(Etat()));
     Sauve(SpeedButton2);
 }
 
 void TFenBilan::SpeedButton3Click()
 {
-    EtatJournee &etat = Etat();
-    const Instant t = LireHeure();
-    etat.SecActuelle = SecondesJour(t.h, t.m, t.s);
-    std::int32_t total = etat.SecActuelle - etat.SecLancement;
-    // Started the evening before: the time of day went back at midnight.
-    if (etat.SecActuelle < etat.SecLancement)
-        total += SecondesParJour;
-    etat.TotalConnexion = total;
-    Afficher(Label2, TexteHeuresMinutes(etat.TotalConnexion));
+    Afficher(Label2, CalculerConnexion(Etat(), LireHeure()));
     Sauve(SpeedButton3);
 }
 

@@ -1,9 +1,7 @@
 #include "TFenInter.h"
 
-#include "OutilsPostes.h"
-#include "app/TFenPrincipale.h"
+#include "IndicateursPostes.h"
 #include "state/EtatJournee.h"
-#include "state/Temps.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 
@@ -45,39 +43,26 @@ TFenInter::TFenInter()
 
 void TFenInter::Button1Click()
 {
-    if (InterEnCours)
+    const DebutInterruption debut = DebuterInterruption(Etat(), *this, LireHeure());
+    if (!debut.Fait)
         return;
-    InterEnCours = true;
-    Etat().DeconnexionEnCours = true;
-    for (QLabel *etiquette : {TempDebutInt, TempFinInt, TempInt})
+    for (QLabel *etiquette : {TempFinInt, TempInt})
         Afficher(etiquette, QStringLiteral("0"));
-    const Instant t = LireHeure();
-    Afficher(TempDebutInt, TexteHeure(t.h, t.m, t.s));
-    SecDebutInter = SecondesJour(t.h, t.m, t.s);
+    Afficher(TempDebutInt, debut.TexteDebut);
 }
 
 void TFenInter::Button2Click()
 {
-    if (!InterEnCours)
+    const FinInterruption fin = TerminerInterruption(Etat(), *this, LireHeure());
+    if (!fin.Fait)
         return;
-    EtatJournee &etat = Etat();
-    InterEnCours = false;
-    etat.DeconnexionEnCours = false;
-    const Instant t = LireHeure();
-    Afficher(TempFinInt, TexteHeure(t.h, t.m, t.s));
-    etat.DerniereInter = EcartSecondes(SecDebutInter, SecondesJour(t.h, t.m, t.s));
-    etat.TotalDeconnexion += etat.DerniereInter;
-    for (int n = 1; n <= NbPostes; ++n)
-        etat.TempsInter[n] += etat.DerniereInter;
-    Afficher(TempInt, QString::number(MinutesDuree(etat.DerniereInter)) + QStringLiteral(" mn"));
+    Afficher(TempFinInt, fin.TexteFin);
+    Afficher(TempInt, fin.TexteDuree);
 }
 
 void TFenInter::BitBtn1Click()
 {
-    EtatJournee &etat = Etat();
-    for (int n = 1; n <= NbPostes; ++n)
-        if (FenPrincipale->PosteOccupe(n))
-            etat.InterSignalee[n] = true;
+    ConfirmerInterruption(Etat(), LirePostesOccupes());
     hide();
 }
 

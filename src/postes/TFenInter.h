@@ -1,15 +1,15 @@
 #pragma once
 
+#include "state/Interruption.h"
 #include "toolkit/Fenetre.h"
-
-#include <cstdint>
 
 class QLabel;
 class QPushButton;
 
 // The outage window: stamps the start and end of an internet outage, hands
-// its time to the posts and marks the busy ones for deduction.
-class TFenInter : public Fenetre
+// its time to the posts and marks the busy ones for deduction. Its own record
+// (InterEnCours, SecDebutInter) lasts as long as the window.
+class TFenInter : public Fenetre, public SuiviInterruption
 {
     Q_OBJECT
 public:
@@ -29,11 +29,6 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *TempInt = nullptr;
     QPushButton *BitBtn1 = nullptr;
-
-    // An outage started here and not yet ended (follows DeconnexionEnCours).
-    bool InterEnCours = false;
-    // Start of the running or last outage, seconds since midnight.
-    std::int32_t SecDebutInter = 0;
 
 protected:
     // No close box: the window is left by OK only.

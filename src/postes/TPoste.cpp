@@ -1,16 +1,13 @@
 #include "TPoste.h"
 
-#include "OutilsPostes.h"
+#include "IndicateursPostes.h"
 #include "abonnes/TFenCodeAbonne.h"
-#include "app/TFenPrincipale.h"
 #include "bilan/TFenBilan.h"
-#include "state/Monnaie.h"
-#include "state/Temps.h"
+#include "state/Comptabilite.h"
 #include "tarifs/Prix.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
-#include "toolkit/Indicateur.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -136,71 +133,44 @@ TPoste::TPoste(int numero)
 
 void TPoste::BoutReinitClick()
 {
-    EtatJournee &etat = Etat();
-    SessionPoste &session = etat.Sessions[m_numero];
-    if (session.Occupe || etat.DeconnexionEnCours) {
+    const DebutSession debut = DemarrerSession(Etat(), m_numero, LireHeure());
+    if (debut.Refuse) {
         Avertissement(this, TexteRefus);
         return;
     }
-    etat.TempsInter[m_numero] = 0;
-    session.Occupe = true;
-    for (QLabel *etiquette : {TempDebut, TempFin, TempCon, PrixCon})
+    for (QLabel *etiquette : {TempFin, TempCon, PrixCon})
         Afficher(etiquette, QStringLiteral("0"));
-    FenPrincipale->Shape(m_numero)->DefinirCouleur(CouleurRouge);
-
-    const Instant t = LireHeure();
-    const QString debut = TexteHeure(t.h, t.m, t.s);
-    Afficher(TempDebut, debut);
-    session.TexteDebut = debut;
-    session.SecDebut = SecondesJour(t.h, t.m, t.s);
+    Indicateurs().MarquerPoste(m_numero, true);
+    Afficher(TempDebut, debut.TexteDebut);
 }
 
 void TPoste::BoutComptClick()
 {
     EtatJournee &etat = Etat();
-    SessionPoste &session = etat.Sessions[m_numero];
-    if (session.Occupe) {
+    if (etat.Sessions[m_numero].Occupe) {
         // The tariff is read before anything else: when the file is missing or
         // wrong the session stays open, to be accounted once it is mended.
         ChargePrix();
         ConvertitPrix();
 
-        session.Occupe = false;
-        FenPrincipale->Shape(m_numero)->DefinirCouleur(CouleurLime);
-
-        const Instant t = LireHeure();
-        const QString fin = TexteHeure(t.h, t.m, t.s);
-        Afficher(TempFin, fin);
-        session.TexteFin = fin;
-        session.SecFin = SecondesJour(t.h, t.m, t.s);
-
-        session.DureeSec = EcartSecondes(session.SecDebut, session.SecFin);
-        if (etat.InterSignalee[m_numero])
-            session.DureeSec -= etat.TempsInter[m_numero];
-        Afficher(TempCon, QString::number(MinutesDuree(session.DureeSec)) + QStringLiteral(" mn"));
-
-        // 64-bit product: a high price times a long session must not wrap.
-        const auto prixDe = [&session](std::int32_t prixHeure) {
-            return static_cast<double>(std::int64_t(prixHeure) * session.DureeSec) / 3600.0;
-        };
-        if (RadioButton1->isChecked()) {
-            session.Somme = prixDe(etat.PrixSimple);
-            session.Profil = QStringLiteral("Simple");
-        } else if (RadioButton2->isChecked()) {
-            session.Somme = prixDe(etat.PrixAbonne);
-            session.Profil = QStringLiteral("Abonné");
-        } else if (RadioButton3->isChecked()) {
-            session.Somme = prixDe(etat.PrixPrivilegie);
-            session.Profil = QStringLiteral("Privilégié");
-        }
-        Afficher(PrixCon, TexteMonnaie(session.Somme) + QStringLiteral(" DA"));
-
-        etat.NbSessions += 1;
-        etat.RecetteJour += session.Somme;
-        FenBilan->AjouterLigneBilan(m_numero, session);
+        const Comptabilisation compte = Comptabiliser(etat, m_numero, LireHeure(), ProfilCoche());
+        Indicateurs().MarquerPoste(m_numero, false);
+        Afficher(TempFin, compte.TexteFin);
+        Afficher(TempCon, compte.TexteDuree);
+        Afficher(PrixCon, compte.TextePrix);
+        FenBilan->AjouterLigneBilan(m_numero, etat.Sessions[m_numero]);
         FenBilan->Sauve(this);
     }
-    etat.InterSignalee[m_numero] = false;
+    CloreComptabilisation(etat, m_numero);
+}
+
+Profil TPoste::ProfilCoche() const
+{
+    if (RadioButton1->isChecked())
+        return Profil::Simple;
+    if (RadioButton2->isChecked())
+        return Profil::Abonne;
+    return Profil::Privilegie;
 }
 
 void TPoste::RadioButton2Click()

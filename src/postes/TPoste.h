@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/Comptabilite.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
@@ -43,6 +44,9 @@ public:
     QRadioButton *RadioButton3 = nullptr;
 
 private:
+    // The profile the radio buttons show.
+    Profil ProfilCoche() const;
+
     int m_numero;
 };
 

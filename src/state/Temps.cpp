@@ -38,9 +38,25 @@ std::int32_t SecondesJour(int h, int m, int s)
     return static_cast<std::int32_t>(std::int64_t(h) * 3600 + std::int64_t(m) * 60 + s);
 }
 
+std::int32_t Estampille(const Instant &t)
+{
+    return SecondesJour(t.h, t.m, t.s);
+}
+
+std::int32_t DureeSecondes(std::int32_t debut, std::int32_t fin)
+{
+    constexpr std::int32_t SecondesParJour = 24 * 3600;
+    return fin >= debut ? fin - debut : fin - debut + SecondesParJour;
+}
+
 std::int32_t MinutesDuree(std::int32_t secondes)
 {
     return static_cast<std::int32_t>(ArrondiPair(secondes / 60.0));
+}
+
+QString TexteMinutes(std::int32_t secondes)
+{
+    return QString::number(MinutesDuree(secondes)) + QStringLiteral(" mn");
 }
 
 HeuresMin HeuresMinutes(std::int32_t secondes)

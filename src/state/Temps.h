@@ -18,8 +18,18 @@ Instant LireHeure();
 QString TexteHeure(int h, int m, int s);
 std::int32_t SecondesJour(int h, int m, int s);
 
+// The stamp a duration is measured from: seconds since midnight of the
+// instant.
+std::int32_t Estampille(const Instant &t);
+// Seconds from one stamp to a later one; an end earlier than the start lies
+// on the next day. Every duration of the program goes through here.
+std::int32_t DureeSecondes(std::int32_t debut, std::int32_t fin);
+
 // Seconds / 60 rounded to the nearest integer, halves to even.
 std::int32_t MinutesDuree(std::int32_t secondes);
+// Those minutes followed by " mn" ("30 mn"), as the post and outage windows
+// show them.
+QString TexteMinutes(std::int32_t secondes);
 
 struct HeuresMin
 {

@@ -1,0 +1,84 @@
+#include "Comptabilite.h"
+
+#include "Monnaie.h"
+
+QString TexteProfil(Profil profil)
+{
+    switch (profil) {
+    case Profil::Simple:
+        return QStringLiteral("Simple");
+    case Profil::Abonne:
+        return QStringLiteral("Abonné");
+    case Profil::Privilegie:
+        return QStringLiteral("Privilégié");
+    }
+    return QString();
+}
+
+std::int32_t PrixHoraire(const EtatJournee &etat, Profil profil)
+{
+    switch (profil) {
+    case Profil::Simple:
+        return etat.PrixSimple;
+    case Profil::Abonne:
+        return etat.PrixAbonne;
+    case Profil::Privilegie:
+        return etat.PrixPrivilegie;
+    }
+    return 0;
+}
+
+double MontantSession(std::int32_t prixHeure, std::int32_t dureeSec)
+{
+    // 64-bit product: a high price times a long session must not wrap.
+    return static_cast<double>(std::int64_t(prixHeure) * dureeSec) / 3600.0;
+}
+
+DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut)
+{
+    SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
+    if (session.Occupe || etat.DeconnexionEnCours)
+        return DebutSession{true, QString()};
+    etat.TempsInter[static_cast<std::size_t>(n)] = 0;
+    session.Occupe = true;
+    session.TexteDebut = TexteHeure(debut.h, debut.m, debut.s);
+    session.SecDebut = Estampille(debut);
+    return DebutSession{false, session.TexteDebut};
+}
+
+Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Profil profil)
+{
+    const auto i = static_cast<std::size_t>(n);
+    SessionPoste &session = etat.Sessions[i];
+    if (!session.Occupe)
+        return Comptabilisation{};
+    session.Occupe = false;
+    session.TexteFin = TexteHeure(fin.h, fin.m, fin.s);
+    session.SecFin = Estampille(fin);
+    session.DureeSec = DureeSecondes(session.SecDebut, session.SecFin);
+    if (etat.InterSignalee[i])
+        session.DureeSec -= etat.TempsInter[i];
+    session.Somme = MontantSession(PrixHoraire(etat, profil), session.DureeSec);
+    session.Profil = TexteProfil(profil);
+    etat.NbSessions += 1;
+    etat.RecetteJour += session.Somme;
+    return Comptabilisation{true, session.TexteFin, TexteMinutes(session.DureeSec),
+                            TexteMonnaie(session.Somme) + QStringLiteral(" DA")};
+}
+
+void CloreComptabilisation(EtatJournee &etat, int n)
+{
+    etat.InterSignalee[static_cast<std::size_t>(n)] = false;
+}
+
+std::array<QString, 6> CellulesBilan(int p, const SessionPoste &session)
+{
+    return {
+        QString(9, u' ') + QString::number(p),
+        QString(2, u' ') + session.TexteDebut,
+        QString(2, u' ') + session.TexteFin,
+        QString(15, u' ') + QString::number(MinutesDuree(session.DureeSec)),
+        QString(6, u' ') + session.Profil,
+        QString(10, u' ') + TexteMonnaie(session.Somme),
+    };
+}

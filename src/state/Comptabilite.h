@@ -1,0 +1,54 @@
+#pragma once
+
+#include "EtatJournee.h"
+#include "Temps.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The profile checked in a post window.
+enum class Profil
+{
+    Simple,
+    Abonne,
+    Privilegie,
+};
+
+// "Simple", "Abonné" or "Privilégié".
+QString TexteProfil(Profil profil);
+// The hourly price of the profile, as last converted from the tariff file.
+std::int32_t PrixHoraire(const EtatJournee &etat, Profil profil);
+// The hourly price times the billed seconds, over 3600.
+double MontantSession(std::int32_t prixHeure, std::int32_t dureeSec);
+
+// What "&Réinitialiser" on a post gives.
+struct DebutSession
+{
+    // The post is busy or an outage runs: nothing changed.
+    bool Refuse = false;
+    // The start time of day, for TempDebut.
+    QString TexteDebut;
+};
+// Starts a session on post n at the given instant.
+DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut);
+
+// What "&Comptabiliser" on a busy post gives, for the window's labels.
+struct Comptabilisation
+{
+    // False when the post was free: nothing changed.
+    bool Faite = false;
+    QString TexteFin;
+    QString TexteDuree;
+    QString TextePrix;
+};
+// Ends the session of post n at the given instant and prices it by the
+// profile at the prices held in the state: the session record, the session
+// count and the day's revenue take their new values.
+Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Profil profil);
+// The last step of every accounting request on post n that ran to its end,
+// busy post or not: an outage confirmed earlier is no longer pending.
+void CloreComptabilisation(EtatJournee &etat, int n);
+
+// The six cells of the balance row of a session of post p.
+std::array<QString, 6> CellulesBilan(int p, const SessionPoste &session);

@@ -1,0 +1,33 @@
+#include "Interruption.h"
+
+DebutInterruption DebuterInterruption(EtatJournee &etat, SuiviInterruption &suivi, const Instant &debut)
+{
+    if (suivi.InterEnCours)
+        return DebutInterruption{};
+    suivi.InterEnCours = true;
+    etat.DeconnexionEnCours = true;
+    suivi.SecDebutInter = Estampille(debut);
+    return DebutInterruption{true, TexteHeure(debut.h, debut.m, debut.s)};
+}
+
+FinInterruption TerminerInterruption(EtatJournee &etat, SuiviInterruption &suivi, const Instant &fin)
+{
+    if (!suivi.InterEnCours)
+        return FinInterruption{};
+    suivi.InterEnCours = false;
+    etat.DeconnexionEnCours = false;
+    etat.DerniereInter = DureeSecondes(suivi.SecDebutInter, Estampille(fin));
+    etat.TotalDeconnexion += etat.DerniereInter;
+    for (int n = 1; n <= NbPostes; ++n)
+        etat.TempsInter[static_cast<std::size_t>(n)] += etat.DerniereInter;
+    return FinInterruption{true, TexteHeure(fin.h, fin.m, fin.s), TexteMinutes(etat.DerniereInter)};
+}
+
+void ConfirmerInterruption(EtatJournee &etat, const PostesOccupes &occupes)
+{
+    for (int n = 1; n <= NbPostes; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        if (occupes[i])
+            etat.InterSignalee[i] = true;
+    }
+}
