@@ -308,6 +308,34 @@ QVariant ValeurSaisie(int champ, const QString &texte)
     return {};
 }
 
+std::optional<QVariant> ValeurPropre(int champ, const QVariant &valeur)
+{
+    if (valeur.isNull())
+        return QVariant();
+    switch (ChampsAbonnes().at(static_cast<std::size_t>(champ)).genre) {
+    case GenreChamp::Entier16: {
+        bool ok = false;
+        const qlonglong v = valeur.toLongLong(&ok);
+        if (!ok || valeur.metaType() == QMetaType::fromType<QString>() || v < -32768 || v > 32767)
+            return std::nullopt;
+        return static_cast<int>(v);
+    }
+    case GenreChamp::Texte20:
+        if (valeur.metaType() != QMetaType::fromType<QString>())
+            return std::nullopt;
+        return valeur.toString().left(LongueurTexteChamp);
+    case GenreChamp::Heure:
+        if (valeur.metaType() != QMetaType::fromType<QTime>() || !valeur.toTime().isValid())
+            return std::nullopt;
+        return valeur;
+    case GenreChamp::Reel:
+        if (valeur.metaType() != QMetaType::fromType<double>() || !std::isfinite(valeur.toDouble()))
+            return std::nullopt;
+        return valeur;
+    }
+    return std::nullopt;
+}
+
 QString TexteValeur(int champ, const QVariant &valeur)
 {
     if (valeur.isNull())

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <optional>
 
 class QLocale;
 
@@ -30,6 +31,11 @@ constexpr int LongueurTexteChamp = 20;
 // an int, a time a QTime, an amount a double, a name a QString. Raises
 // ErreurConversion with the engine's message when the text does not suit.
 QVariant ValeurSaisie(int champ, const QString &texte);
+
+// The value a field keeps of `valeur`: nullopt unless it is of the field's
+// own type (an int in range, a QString, a valid QTime, a finite double); a
+// text is cut to LongueurTexteChamp; a null value clears the field.
+std::optional<QVariant> ValeurPropre(int champ, const QVariant &valeur);
 
 // Text of a value as the grid shows and edits it, in the current locale.
 QString TexteValeur(int champ, const QVariant &valeur);

@@ -1,31 +1,13 @@
 #pragma once
 
-#include "ChampsAbonnes.h"
+#include "TableAbonnes.h"
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <array>
-
-// The named connection to the database "DBDEMOS", open for the life of the
-// object. The connection is removed again on destruction, so that the
-// program can be created anew in the same process.
-class ConnexionAbonnes
-{
-public:
-    // Opens (and creates when missing) the file; raises ErreurBase.
-    explicit ConnexionAbonnes(const QString &fichier);
-    ~ConnexionAbonnes();
-    ConnexionAbonnes(const ConnexionAbonnes &) = delete;
-    ConnexionAbonnes &operator=(const ConnexionAbonnes &) = delete;
-
-    static const QString Nom;
-};
 
 // The table baseGestAbonnes as the register's grid and navigator use it: the
 // records in table order, a current record, and at most one record being
-// edited or inserted, written when posted. Every statement is prepared with
-// bound values; a record is found again by its SQLite rowid, since the
-// table has no key and two records may be identical.
+// edited or inserted, written to the table when posted.
 class ModeleAbonnes : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,9 +19,6 @@ public:
     // the file is not a database or the table cannot be opened.
     explicit ModeleAbonnes(QObject *parent = nullptr);
     ~ModeleAbonnes() override;
-
-    static const QString NomFichier;
-    static const QString NomTable;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -84,18 +63,13 @@ Q_SIGNALS:
     void EtatChange();
 
 private:
-    struct Enregistrement
-    {
-        qint64 rowid = 0;
-        bool stocke = false;
-        std::array<QVariant, NbChampsAbonnes> valeurs;
-    };
+    using Enregistrement = EnregistrementAbonne;
 
     bool Valide(const QModelIndex &index) const;
     void DefinirEtat(Etat etat, int ligne);
     void Indicateur(int ligne);
 
-    ConnexionAbonnes m_connexion;
+    TableAbonnes m_table;
     QList<Enregistrement> m_lignes;
     Etat m_etat = Etat::Consultation;
     int m_ligne = -1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,7 +67,83 @@ void RetirerRestes(const QByteArray &dossier, const QByteArray &base)
     ::closedir(d);
 }
 
+// Renames without ever replacing `vers`; false when `vers` exists.
+bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
+{
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        Echec(errno);
+    // A file system without the no-replace flag: a single-user program can
+    // look first.
+    struct stat st{};
+    if (::lstat(vers.constData(), &st) == 0)
+        return false;
+    if (errno != ENOENT)
+        Echec(errno);
+    if (::rename(de.constData(), vers.constData()) != 0)
+        Echec(errno);
+    return true;
+}
+
 } // namespace
+
+void AjouterLigneAnsi(QByteArray &octets, QStringView texte)
+{
+    // One resize per line, the bytes written in place.
+    const qsizetype debut = octets.size();
+    octets.resize(debut + texte.size() + 2);
+    char *sortie = octets.data() + debut;
+    const qsizetype n = EcrireAnsi(texte, sortie);
+    sortie[n] = '\r';
+    sortie[n + 1] = '\n';
+    if (n < texte.size())
+        octets.truncate(debut + n + 2);
+}
+
+// ------------------------------------------------ Fichiers sous d'autres noms
+
+bool FichierExiste(const QString &nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    struct stat st{};
+    if (::lstat(chemin.constData(), &st) == 0)
+        return true;
+    if (errno != ENOENT)
+        Echec(errno);
+    return false;
+}
+
+void VerifierReecriture(const QString &nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    Controler(Pannes::Etape::Ouverture, nom);
+    int fd;
+    do {
+        fd = ::open(chemin.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != ENOENT) // a dangling link is moved like a file
+        Echec(errno);
+}
+
+bool GarderSousAutreNom(const QString &de, const QString &vers)
+{
+    const QByteArray cheminDe = CheminSysteme(de);
+    Controler(Pannes::Etape::Renommage, vers);
+    const QByteArray cheminVers = CheminSysteme(vers);
+    // A hard link keeps the file under its own name until whoever set it
+    // aside replaces it, so a crash in between leaves both names whole.
+    if (::link(cheminDe.constData(), cheminVers.constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without hard links: the file is set aside by renaming.
+    return RenommerSansRemplacer(cheminDe, cheminVers);
+}
 
 // ---------------------------------------------------------------- Pannes
 
@@ -300,15 +377,7 @@ EcrivainTexte::~EcrivainTexte()
 
 void EcrivainTexte::EcrireLigne(QStringView texte)
 {
-    // One resize per line, the bytes written in place.
-    const qsizetype debut = m_contenu.size();
-    m_contenu.resize(debut + texte.size() + 2);
-    char *sortie = m_contenu.data() + debut;
-    const qsizetype n = EcrireAnsi(texte, sortie);
-    sortie[n] = '\r';
-    sortie[n + 1] = '\n';
-    if (n < texte.size())
-        m_contenu.truncate(debut + n + 2);
+    AjouterLigneAnsi(m_contenu, texte);
 }
 
 void EcrivainTexte::EcrireOctets(QByteArrayView octets)

@@ -85,6 +85,23 @@ private:
     int m_fdTemp = -1;
 };
 
+// Appends the text in the ANSI code page followed by CR LF, as EcrireLigne
+// writes it: for lines built ahead of a save.
+void AjouterLigneAnsi(QByteArray &octets, QStringView texte);
+
+// Whether a file of that name exists, a link counted even when it leads
+// nowhere. A bad name and any failure but absence raise ErreurES.
+bool FichierExiste(const QString &nom);
+
+// Raises the error a direct write to the existing file `nom` would meet
+// (read-only, a directory); a missing file or a dangling link passes.
+void VerifierReecriture(const QString &nom);
+
+// Gives the file `de` the name `vers` as well, never replacing `vers`: false
+// when `vers` exists. A hard link keeps `de` whole under its own name; a file
+// system without hard links gets a rename instead.
+bool GarderSousAutreNom(const QString &de, const QString &vers);
+
 // Seam for tests and fault drills: called before each system operation on a
 // file with its step and name; a non-zero return is taken as the errno of a
 // failure of that step.

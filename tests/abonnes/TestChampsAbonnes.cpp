@@ -5,6 +5,8 @@
 #include <QTime>
 #include <QtTest>
 
+#include <optional>
+
 // Reading what the operator types into a subscriber field, and showing a
 // stored value, in the locale of the system.
 class TestChampsAbonnes : public QObject
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void heureRelueCommeAffichee_data();
     void heureRelueCommeAffichee();
     void stockage();
+    void valeurPropre_data();
+    void valeurPropre();
 };
 
 namespace {
@@ -192,6 +196,49 @@ void TestChampsAbonnes::stockage()
     QCOMPARE(DepuisStockage(Code, qlonglong(70000)), QVariant(qlonglong(70000)));
     QCOMPARE(VersStockage(Code, QVariant(qlonglong(70000))), QVariant(qlonglong(70000)));
     QVERIFY(DepuisStockage(Nom, QVariant(QMetaType::fromType<QString>())).isNull());
+}
+
+// What a field keeps of a value handed to the register: its own type only.
+void TestChampsAbonnes::valeurPropre_data()
+{
+    QTest::addColumn<int>("champ");
+    QTest::addColumn<QVariant>("valeur");
+    QTest::addColumn<bool>("gardee");
+    QTest::addColumn<QVariant>("propre");
+
+    const QString vingtEtUn = QStringLiteral("Abcdefghijklmnopqrstu");
+    QTest::newRow("code") << int(Code) << QVariant(12) << true << QVariant(12);
+    QTest::newRow("code 64 bits dans les bornes") << int(Code) << QVariant(qlonglong(-32768)) << true
+                                                  << QVariant(-32768);
+    QTest::newRow("code trop grand") << int(Code) << QVariant(32768) << false << QVariant();
+    QTest::newRow("code en texte") << int(Code) << QVariant(QStringLiteral("12")) << false << QVariant();
+    QTest::newRow("vide") << int(Code) << QVariant() << true << QVariant();
+    QTest::newRow("nom coupé à 20") << int(Nom) << QVariant(vingtEtUn) << true << QVariant(vingtEtUn.left(20));
+    QTest::newRow("nom en nombre") << int(Nom) << QVariant(7) << false << QVariant();
+    QTest::newRow("heure") << int(TempsLoue) << QVariant(QTime(1, 30)) << true << QVariant(QTime(1, 30));
+    QTest::newRow("heure invalide") << int(TempsLoue) << QVariant(QTime(25, 0)) << false << QVariant();
+    QTest::newRow("heure en texte") << int(TempsLoue) << QVariant(QStringLiteral("01:30:00")) << false
+                                    << QVariant();
+    QTest::newRow("somme") << int(SommeVersee) << QVariant(1500.5) << true << QVariant(1500.5);
+    QTest::newRow("somme infinie") << int(SommeVersee) << QVariant(qInf()) << false << QVariant();
+    QTest::newRow("somme entière") << int(SommeVersee) << QVariant(100) << false << QVariant();
+}
+
+void TestChampsAbonnes::valeurPropre()
+{
+    QFETCH(int, champ);
+    QFETCH(QVariant, valeur);
+    QFETCH(bool, gardee);
+    QFETCH(QVariant, propre);
+    const std::optional<QVariant> lue = ValeurPropre(champ, valeur);
+    QCOMPARE(lue.has_value(), gardee);
+    if (!gardee)
+        return;
+    QCOMPARE(lue->isNull(), propre.isNull());
+    if (!propre.isNull()) {
+        QCOMPARE(lue->metaType(), propre.metaType());
+        QCOMPARE(*lue, propre);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChampsAbonnes)
