@@ -13,6 +13,7 @@
 //   tavelis_bench --memoire-nue                  child: peak memory of one bare window
 //   tavelis_bench --memoire-consultation <file>  child: peak memory after consulting <file>
 
+#include "Banc.h"
 #include "app/Application.h"
 #include "app/TFenPrincipale.h"
 #include "bilan/FichierJour.h"
@@ -24,10 +25,7 @@
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
 #include "state/Temps.h"
-#include "toolkit/Boites.h"
-#include "toolkit/Dialogues.h"
 #include "toolkit/GrilleTexte.h"
-#include "toolkit/Imprimante.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,87 +62,6 @@ constexpr int PetitN = 100;
     std::fflush(stderr);
     std::_Exit(2);
 }
-
-// ------------------------------------------------------------ doubles
-
-// Message boxes never block: each is noted and answered "OK".
-class BoitesMuettes : public IBoites
-{
-public:
-    bool Montrer(GenreBoite, QWidget *, const QString &, const QString &texte) override
-    {
-        montrees.append(texte);
-        return true;
-    }
-    QStringList montrees;
-};
-
-// The file dialog answers `fichier`.
-class DialoguesFixes : public IDialogues
-{
-public:
-    std::optional<QString> OuvrirFichier(QWidget *, const QString &, const QString &) override
-    {
-        if (fichier.isEmpty())
-            return std::nullopt;
-        return fichier;
-    }
-    std::optional<QFont> ChoisirPolice(QWidget *, const QFont &) override { return std::nullopt; }
-    QString fichier;
-};
-
-// Records what would be printed: one copy, A4 at 300 dpi.
-class ImprimanteEnregistreuse : public IImprimante
-{
-public:
-    struct Texte
-    {
-        int page;
-        int x;
-        int y;
-        QString texte;
-    };
-    std::optional<int> DialogueImpression(QWidget *) override { return 1; }
-    void Commencer() override
-    {
-        ++documents;
-        pages = 1;
-    }
-    void NouvellePage() override { ++pages; }
-    void Terminer() override {}
-    int HauteurPage() override { return 3300; }
-    void DefinirPolice(const QString &, int, unsigned) override {}
-    void Ecrire(int x, int y, const QString &texte) override { textes.append({pages, x, y, texte}); }
-
-    int documents = 0;
-    int pages = 0;
-    QList<Texte> textes;
-};
-
-struct Doubles
-{
-    BoitesMuettes boites;
-    DialoguesFixes dialogues;
-    ImprimanteEnregistreuse imprimante;
-
-    Doubles()
-    {
-        DefinirBoites(&boites);
-        DefinirDialogues(&dialogues);
-        DefinirImprimante(&imprimante);
-    }
-    ~Doubles()
-    {
-        DefinirBoites(nullptr);
-        DefinirDialogues(nullptr);
-        DefinirImprimante(nullptr);
-    }
-    void AucuneBoite(const char *etape) const
-    {
-        if (!boites.montrees.isEmpty())
-            Abandon(QStringLiteral("%1: box \"%2\"").arg(QLatin1String(etape), boites.montrees.first()));
-    }
-};
 
 // ------------------------------------------------------------ timing
 
@@ -263,29 +180,25 @@ void EcrireEtRenommer(const QByteArray &octets, const char *cible)
 
 // ------------------------------------------------------------ the program
 
-// The whole program on a fresh day, as at start-up, the main window shown.
+// The whole program on a fresh day, as at start-up, the main window shown and
+// drawn: the tests' fixture, in the benchmark's working folder, with its
+// doubles (boxes noted and answered "OK", dialogs and printer recorded).
 class Programme
 {
 public:
     Programme()
+        : banc(QDateTime(Jour, QTime(8, 0, 0)), true, QDir::currentPath())
     {
-        ReinitialiserEtat();
-        Horloge::Fixer(QDateTime(Jour, QTime(8, 0, 0)));
-        try {
-            CreerFenetres();
-        } catch (...) {
-            Abandon(QStringLiteral("the windows cannot be created"));
-        }
-        FenPrincipale->Montrer();
         Vider();
     }
-    ~Programme()
+    // No step of a measure may show a box.
+    void AucuneBoite(const char *etape)
     {
-        DetruireFenetres();
-        Vider();
+        if (!banc.boites.montrees.isEmpty())
+            Abandon(QStringLiteral("%1: box \"%2\"").arg(QLatin1String(etape), banc.boites.montrees.first().texte));
     }
-    Programme(const Programme &) = delete;
-    Programme &operator=(const Programme &) = delete;
+
+    Banc banc;
 };
 
 // Puts n sessions in the day as n accountings would: the state's counters
@@ -357,7 +270,12 @@ struct Ligne
 
 Mesure Demarrage(int fois)
 {
-    return Alterner(
+    // The fixture's windows make way: each repetition creates and destroys
+    // its own.
+    Programme programme;
+    DetruireFenetres();
+    Vider();
+    const Mesure mesure = Alterner(
         fois,
         [] {
             ReinitialiserEtat();
@@ -384,6 +302,8 @@ Mesure Demarrage(int fois)
             Vider();
             return t;
         });
+    programme.AucuneBoite("start-up");
+    return mesure;
 }
 
 // Kept out of line so that a profiler can single it out.
@@ -406,7 +326,7 @@ struct Comptabilite
 
 // One accounting on post 1 with n sessions already in the day. When `copie`
 // is given, the day file of the n sessions is kept there for consultation.
-Comptabilite Comptabiliser(Doubles &doubles, int n, int fois, const QString &copie = QString())
+Comptabilite Comptabiliser(int n, int fois, const QString &copie = QString())
 {
     Effacer(NomJour());
     Programme programme;
@@ -431,7 +351,7 @@ Comptabilite Comptabiliser(Doubles &doubles, int n, int fois, const QString &cop
         Horloge::Fixer(QDateTime(Jour, QTime(10, 0, 0)));
         Vider();
         const Temps t = Duree([poste] { UneComptabilite(poste); });
-        doubles.AucuneBoite("accounting");
+        programme.AucuneBoite("accounting");
         // 1770 s under "Simple" at 60 DA an hour.
         if (etat.NbSessions != n + 1 || FenBilan->TabBilan->NbLignes() != n + 2
             || poste->PrixCon->text() != QStringLiteral("29.50 DA"))
@@ -457,7 +377,7 @@ Comptabilite Comptabiliser(Doubles &doubles, int n, int fois, const QString &cop
     const QByteArray jour = LireTout(NomJour());
     if (jour.left(jour.indexOf('\r')) != QByteArray::number(n + 2))
         Abandon(QStringLiteral("the day file does not hold the balance"));
-    doubles.AucuneBoite("save");
+    programme.AucuneBoite("save");
     return resultat;
 }
 
@@ -467,12 +387,11 @@ struct Consultation
     Mesure rapport;
 };
 
-Consultation Consulter(Doubles &doubles, const QString &fichier, int n, int fois)
+Consultation Consulter(const QString &fichier, int n, int fois)
 {
     Programme programme;
     FenBilan->Montrer();
     Vider();
-    doubles.dialogues.fichier = fichier;
     Consultation resultat{};
 
     qsizetype lignesLues = 0;
@@ -480,12 +399,13 @@ Consultation Consulter(Doubles &doubles, const QString &fichier, int n, int fois
         fois,
         [&] {
             FenBilanC->hide();
+            programme.banc.dialogues.fichiers = {fichier};
             Vider();
             const Temps t = Duree([] {
                 QTest::mouseClick(FenBilan->BtnConsult, Qt::LeftButton);
                 Vider();
             });
-            doubles.AucuneBoite("consultation");
+            programme.AucuneBoite("consultation");
             if (FenBilanC->TabBilanC->NbLignes() != n + 1 || !FenBilanC->isVisible())
                 Abandon(QStringLiteral("the consultation did not fill the grid"));
             return t;
@@ -515,13 +435,14 @@ Consultation Consulter(Doubles &doubles, const QString &fichier, int n, int fois
     resultat.rapport = Alterner(
         fois,
         [&] {
-            doubles.imprimante.textes.clear();
-            doubles.imprimante.documents = 0;
+            QList<ImprimanteTest::Document> &documents = programme.banc.imprimante.documents;
+            documents.clear();
             const Temps t = Duree([] { QTest::mouseClick(FenBilanC->BtnImpression, Qt::LeftButton); });
-            doubles.AucuneBoite("report");
+            programme.AucuneBoite("report");
             // Heading (3), one line a session, totals (3).
-            if (doubles.imprimante.documents != 1 || doubles.imprimante.textes.size() != 3 + n + 3)
-                Abandon(QStringLiteral("the report printed %1 texts").arg(doubles.imprimante.textes.size()));
+            if (documents.size() != 1 || documents[0].textes.size() != 3 + n + 3)
+                Abandon(QStringLiteral("the report printed %1 texts")
+                            .arg(documents.isEmpty() ? 0 : documents[0].textes.size()));
             return t;
         },
         [&] {
@@ -602,12 +523,9 @@ int EnfantDemarrageNu(const Instant0 &debut)
 
 int EnfantDemarrage(const Instant0 &debut)
 {
-    Doubles doubles;
-    {
-        Programme programme;
-        DireTemps(debut);
-    }
-    doubles.AucuneBoite("start-up");
+    Programme programme;
+    DireTemps(debut);
+    programme.AucuneBoite("start-up");
     return 0;
 }
 
@@ -624,14 +542,13 @@ int EnfantNu()
 
 int EnfantConsultation(const QString &fichier)
 {
-    Doubles doubles;
     Programme programme;
     FenBilan->Montrer();
     Vider();
-    doubles.dialogues.fichier = fichier;
+    programme.banc.dialogues.fichiers = {fichier};
     QTest::mouseClick(FenBilan->BtnConsult, Qt::LeftButton);
     Vider();
-    doubles.AucuneBoite("consultation");
+    programme.AucuneBoite("consultation");
     if (FenBilanC->TabBilanC->NbLignes() != GrandN + 1)
         Abandon(QStringLiteral("the consultation did not fill the grid"));
     std::printf("VmHWM %lld\n", static_cast<long long>(PicMemoireKio()));
@@ -656,13 +573,11 @@ void Imprimer(const QList<Ligne> &lignes)
 
 int Tableau(const QString &dossier)
 {
-    Doubles doubles;
     EcrirePrix();
     const QString consultee = dossier + QStringLiteral("/consultation-10000.txt");
     QList<Ligne> lignes;
 
     const Mesure demarrage = Demarrage(9);
-    doubles.AucuneBoite("start-up");
     const Mesure froid = DemarrageFroid(11, dossier);
     lignes.append({QStringLiteral("start-up, fresh process: all windows, main shown"), froid.figure,
                    QStringLiteral("fresh process: one bare Qt window shown"), froid.plancher,
@@ -670,11 +585,11 @@ int Tableau(const QString &dossier)
     lignes.append({QStringLiteral("  again in the same process (warm)"), demarrage.figure,
                    QStringLiteral("one bare Qt window again (warm)"), demarrage.plancher, QString(), 0});
 
-    const Comptabilite petit = Comptabiliser(doubles, PetitN, 21);
+    const Comptabilite petit = Comptabiliser(PetitN, 21);
     lignes.append({QStringLiteral("one accounting (post window clicks), N = 100"), petit.compte.figure,
                    QStringLiteral("same day-file bytes: write, fsync, rename"), petit.compte.plancher,
                    QString(), 0});
-    const Comptabilite grand = Comptabiliser(doubles, GrandN, 21, consultee);
+    const Comptabilite grand = Comptabiliser(GrandN, 21, consultee);
     lignes.append({QStringLiteral("one accounting (post window clicks), N = 10 000"), grand.compte.figure,
                    QStringLiteral("same day-file bytes: write, fsync, rename"), grand.compte.plancher,
                    QStringLiteral("<= 1.5"), 1.5});
@@ -685,7 +600,7 @@ int Tableau(const QString &dossier)
                    QStringLiteral("same day-file bytes: write, fsync, rename"), grand.sauve.plancher,
                    QString(), 0});
 
-    const Consultation consultation = Consulter(doubles, consultee, GrandN, 15);
+    const Consultation consultation = Consulter(consultee, GrandN, 15);
     lignes.append({QStringLiteral("consulting a day file, N = 10 000 (read, fill, show)"),
                    consultation.consultation.figure, QStringLiteral("same bytes read and split into lines"),
                    consultation.consultation.plancher, QStringLiteral("<= 5"), 5});

@@ -484,6 +484,7 @@ void TestAbonnes::suppression()
         QCOMPARE(NombreLignes(), 3);
         QCOMPARE(Grille()->currentIndex().row(), 1);
     }
+    banc.boites.Acquitter();
 }
 
 void TestAbonnes::rafraichissement()
@@ -610,6 +611,7 @@ void TestAbonnes::saisieVerifiee()
     QCOMPARE(Grille()->currentIndex().column(), colonne + 1);
     QCOMPARE(cellule.data().toString(), affiche);
     QCOMPARE(Table(dossier.path()), avant);
+    banc.boites.Acquitter();
 }
 
 // A refused text keeps the record: neither the navigator nor a click
@@ -645,6 +647,7 @@ void TestAbonnes::refusRetientLEnregistrement()
     Naviguer("nbNext");
     QCOMPARE(Table(dossier.path()).at(0).left(13), QStringLiteral("70|'Dupuis'|'"));
     QCOMPARE(banc.boites.montrees.size(), 1);
+    banc.boites.Acquitter();
 }
 
 void TestAbonnes::nomLimiteA20Caracteres()
@@ -688,6 +691,7 @@ void TestAbonnes::ecritureRefuseeParLeMoteur()
                  QStringLiteral("Impossible d'écrire dans la table baseGestAbonnes : "
                                 "erreur du moteur de base de données (gel)"));
     }
+    banc.boites.Acquitter();
     QCOMPARE(grille->currentIndex().row(), 0);
     QCOMPARE(IndicateurLigne(0), QStringLiteral("I"));
     QCOMPARE(Cellule(0, Nom), QStringLiteral("Dupuis"));

@@ -151,6 +151,7 @@ private Q_SLOTS:
         Banc::Cliquer(FenPrincipale, "BoutQuit");
         QCOMPARE(banc.boites.montrees.size(), 1);
         QVERIFY(!FenPrincipale->isVisible());
+        banc.boites.Acquitter();
     }
 
     // A close from the window manager (Alt+F4) meets the same guard.
@@ -165,6 +166,7 @@ private Q_SLOTS:
         MarquerOccupe(1, false);
         QVERIFY(FenPrincipale->close());
         QVERIFY(!FenPrincipale->isVisible());
+        banc.boites.Acquitter();
     }
 
     // Clicking "Poste 7" twice gives one post window 7, at the front.
@@ -187,16 +189,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("fenetre");
-        QTest::newRow("configuration") << "BoutConfig" << "FenConfig";
-        QTest::newRow("déconnexion") << "Button19" << "FenInter";
-        QTest::newRow("bilan") << "BoutBilan" << "FenBilan";
-        QTest::newRow("abonnés") << "BtnAbonnes" << "FenAbonnes";
-        QTest::newRow("à propos") << "APropos" << "AboutBox";
+        QTest::addColumn<QStringList>("boites");
+        // No tariff file yet: the configuration window says so as it opens.
+        QTest::newRow("configuration") << "BoutConfig" << "FenConfig" << QStringList{"Fichier introuvable."};
+        QTest::newRow("déconnexion") << "Button19" << "FenInter" << QStringList{};
+        QTest::newRow("bilan") << "BoutBilan" << "FenBilan" << QStringList{};
+        QTest::newRow("abonnés") << "BtnAbonnes" << "FenAbonnes" << QStringList{};
+        QTest::newRow("à propos") << "APropos" << "AboutBox" << QStringList{};
     }
     void boutonsDeCommande()
     {
         QFETCH(QString, bouton);
         QFETCH(QString, fenetre);
+        QFETCH(QStringList, boites);
         Banc banc;
         Banc::Cliquer(FenPrincipale, bouton);
         QWidget *montree = nullptr;
@@ -206,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(montree);
         QVERIFY(montree->isVisible());
         QVERIFY(FenPrincipale->isVisible());
+        QCOMPARE(banc.boites.Prendre(), boites);
     }
 
     void aPropos()

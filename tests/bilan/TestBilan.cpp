@@ -458,6 +458,7 @@ private Q_SLOTS:
             QCOMPARE(Fichiers(), (QStringList{"Bil-5-3-2004-1.txt", Jour}));
             QCOMPARE(Banc::LireFichier(QStringLiteral("Bil-5-3-2004-1.txt")), ancien);
         }
+        banc.boites.Acquitter();
     }
 
     // The day file's name is kept even when the save then fails, and "Tc"
@@ -474,6 +475,7 @@ private Q_SLOTS:
         QCOMPARE(Etat().TotalConnexion, 3600);
         QCOMPARE(Banc::Texte(FenBilan, QStringLiteral("Label2")), QStringLiteral("1 h 0 mn"));
         QCOMPARE(Fichiers(), QStringList());
+        QCOMPARE(banc.boites.Prendre(), QStringList{QStringLiteral("Accès au fichier refusé.")});
     }
 
     // "&Impression" prints the day file last saved; "&Consultation" opens

@@ -273,6 +273,7 @@ void TestConsultation::erreurs()
     QCOMPARE(Etat().FichierConsulte, chemin);
     QCOMPARE(Cellules(), CellulesExemple);
     QCOMPARE(Etiquettes(), QStringList({"2 h 30 mn.", "0 h 0 mn.", "126.17 DA"}));
+    banc.boites.Acquitter();
 }
 
 void TestConsultation::secondeConsultation()

@@ -331,6 +331,7 @@ void TestImpression::erreurs()
     QCOMPARE(banc.boites.montrees[0].texte, message);
     QCOMPARE(banc.imprimante.dialoguesMontres, 0);
     QVERIFY(banc.imprimante.documents.isEmpty());
+    banc.boites.Acquitter();
 }
 
 void TestImpression::boutonsEtEtatInchange()
@@ -371,6 +372,7 @@ void TestImpression::boutonsEtEtatInchange()
     QCOMPARE(Releve(banc.imprimante.documents[1]).mid(4, 1),
              QStringList({"1 100,882 Temps Total Utilisé =  2 h 30 mn."}));
     QCOMPARE(banc.boites.montrees.size(), 1);
+    banc.boites.Acquitter();
 
     QCOMPARE(Etat().TotalConnexion, avant.TotalConnexion);
     QCOMPARE(Etat().TotalDeconnexion, avant.TotalDeconnexion);

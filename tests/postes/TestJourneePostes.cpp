@@ -72,6 +72,7 @@ private Q_SLOTS:
         CliquerInter("Button1");
         Cliquer(7, "BoutReinit");
         QCOMPARE(banc.boites.montrees.size(), 1);
+        banc.boites.Acquitter();
         Banc::Heure(9, 31, 0);
         CliquerInter("Button2");
 

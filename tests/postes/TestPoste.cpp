@@ -320,6 +320,7 @@ private Q_SLOTS:
         QCOMPARE(Etat().Sessions[n].Occupe, !interruption);
         QCOMPARE(Couleur(n), interruption ? CouleurLime : CouleurRouge);
         QCOMPARE(Etat().Sessions[n].SecDebut, interruption ? 0 : 9 * 3600);
+        banc.boites.Acquitter();
     }
 
     // "&Comptabiliser" on a free post only clears its outage mark.
@@ -397,6 +398,7 @@ private Q_SLOTS:
         QCOMPARE(Etat().NbSessions, 1);
         QCOMPARE(Etat().InterSignalee[5], false);
         QVERIFY(QFile::exists("Bil-5-3-2004.txt"));
+        banc.boites.Acquitter();
     }
 
     // A day file that cannot be written: the session is counted and shown,
@@ -426,6 +428,7 @@ private Q_SLOTS:
         QCOMPARE(LigneBilan(1)[0], QStringLiteral("         13"));
         QCOMPARE(Etat().InterSignalee[13], true);
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
+        banc.boites.Acquitter();
     }
 
     // A session across midnight bills its real length; the row goes into the

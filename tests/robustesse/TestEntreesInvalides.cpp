@@ -320,7 +320,7 @@ void TestEntreesInvalides::consultation()
         QCOMPARE(Etiquettes(), etiquettes);
     }
 
-    banc.boites.montrees.clear();
+    banc.boites.Acquitter();
     const qint64 dureeImpression = Imprimer();
     QVERIFY2(dureeImpression < LimiteMs, qPrintable(QString::number(dureeImpression)));
     if (!erreur.isEmpty()) {
@@ -339,6 +339,7 @@ void TestEntreesInvalides::consultation()
     // The running day is untouched either way.
     QCOMPARE(Etat().RecetteJour, 0.0);
     QCOMPARE(Etat().TotalConnexion, 0);
+    banc.boites.Acquitter();
 }
 
 // Content that is not worth writing out cell by cell: what holds is that the
@@ -465,6 +466,7 @@ void TestEntreesInvalides::tarifs()
         QCOMPARE(Banc::LireFichier(jour).split('\n').value(4), TexteReel(prix).toLatin1() + '\r');
     }
     QVERIFY2(chrono.elapsed() < 2 * LimiteMs, qPrintable(QString::number(chrono.elapsed())));
+    banc.boites.Acquitter();
 }
 
 // The peak resident size while the largest files are consulted and printed
@@ -515,6 +517,7 @@ void TestEntreesInvalides::memoire()
     qInfo("%s: %lld bytes, peak growth %lld KiB (bound %lld KiB)", qPrintable(nom), taille, croissance >> 10,
           limite >> 10);
     QVERIFY2(croissance < limite, qPrintable(QString::number(croissance)));
+    banc.boites.Acquitter();
 }
 
 QTEST_MAIN(TestEntreesInvalides)

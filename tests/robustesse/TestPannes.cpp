@@ -239,8 +239,10 @@ int EnfantDroits(const QString &fichier, bool dossierEntier, mode_t mode)
             return 90;
         Configurer(QStringLiteral("200"), QStringLiteral("180"), QStringLiteral("160"));
     }
+    // The parent checks them.
     for (const QString &texte : TextesBoites(banc.boites))
         Sortie(texte);
+    banc.boites.Acquitter();
     if (fichier == Prix)
         Sortie((FenConfig->isVisible() ? QStringLiteral("visible ") : QStringLiteral("cachée "))
                + Editions().join(u'|'));
@@ -381,6 +383,7 @@ private Q_SLOTS:
         QCOMPARE(TextesBoites(banc.boites).size(), 1);
         QCOMPARE(Banc::LireFichier(fichier), repris);
         QCOMPARE(Restes(dossier), QStringList());
+        banc.boites.Acquitter();
     }
 
     // Read-only day file, price file or folder, for an unprivileged child
@@ -483,6 +486,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("garde")});
         QCOMPARE(Banc::LireFichier(dans), QByteArray("x"));
         QCOMPARE(Restes(banc.Dossier()), QStringList());
+        banc.boites.Acquitter();
     }
 
     // A day file removed while it is consulted. On Linux an open file stays
@@ -579,6 +583,7 @@ private Q_SLOTS:
         const QStringList apres{Banc::Texte(FenBilanC, "LabelTTC"), Banc::Texte(FenBilanC, "LabelTTI"),
                                 Banc::Texte(FenBilanC, "LabelSommeC")};
         QCOMPARE(apres, etiquettes);
+        banc.boites.Acquitter();
     }
 };
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
         Banc::Cliquer(FenPrincipale, "BoutConfig");
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(banc.boites.montrees[0].texte, QStringLiteral("Fichier introuvable."));
+        banc.boites.Acquitter();
         QVERIFY(FenConfig->isVisible());
         Taper("PUHS", QStringLiteral("150"));
         Taper("PUHA", QStringLiteral("120"));
@@ -68,6 +69,8 @@ private Q_SLOTS:
         Banc::Interruption("Button1");
         Banc::Poste(3, "BoutReinit");
         QCOMPARE(banc.boites.montrees.last().titre, QStringLiteral("Avertissement"));
+        QCOMPARE(banc.boites.montrees.size(), 1);
+        banc.boites.Acquitter();
         Banc::Heure(9, 40, 0);
         Banc::Interruption("Button2");
         Banc::Interruption("BitBtn1");
@@ -84,6 +87,7 @@ private Q_SLOTS:
         QCOMPARE(banc.boites.montrees.size(), boitesAvant + 1);
         QCOMPARE(banc.boites.montrees.last().titre, QStringLiteral("Attention!"));
         QVERIFY(FenPrincipale->isVisible());
+        banc.boites.Acquitter();
 
         Banc::Heure(10, 45, 30);
         Banc::Poste(7, "BoutCompt");

@@ -92,6 +92,7 @@ void TestConfig::premierLancement()
     Ouvrir();
     QCOMPARE(Editions(), QStringList({"150", "120", "100"}));
     QCOMPARE(banc.boites.montrees.size(), 1);
+    banc.boites.Acquitter();
 }
 
 void TestConfig::valider_data()
@@ -170,6 +171,7 @@ void TestConfig::annulerPuisRouvrir()
     Ouvrir();
     QCOMPARE(Edition("PUHS")->text(), QStringLiteral("55"));
     QCOMPARE(banc.boites.montrees.size(), boites);
+    banc.boites.Acquitter();
 }
 
 void TestConfig::ecritureRefusee()
@@ -185,6 +187,8 @@ void TestConfig::ecritureRefusee()
     QVERIFY(FenConfig->isVisible());
     QCOMPARE(Edition("PUHS")->text(), QStringLiteral("150"));
     QVERIFY(QFileInfo(QStringLiteral("Prix")).isDir());
+    // The read at the opening met the same refusal.
+    QCOMPARE(banc.boites.Prendre(), QStringList(2, QStringLiteral("Accès au fichier refusé.")));
 }
 
 void TestConfig::policeAtteintImpression()

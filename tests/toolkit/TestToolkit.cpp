@@ -1,3 +1,4 @@
+#include "Banc.h"
 #include "Doubles.h"
 #include "runtime/Erreur.h"
 #include "toolkit/Boites.h"
@@ -37,7 +38,11 @@ class TestToolkit : public QObject
 
 private Q_SLOTS:
     void init() { DefinirBoites(&m_boites); m_boites.montrees.clear(); }
-    void cleanup() { DefinirBoites(nullptr); }
+    void cleanup()
+    {
+        DefinirBoites(nullptr);
+        ControlerFin(m_boites);
+    }
 
     void titreApplication_data()
     {
@@ -96,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(m_boites.montrees.last().texte, QStringLiteral("'x' n'est pas une valeur entière correcte."));
         Executer([] {});
         QCOMPARE(m_boites.montrees.size(), 2);
+        m_boites.Acquitter();
     }
 
     void boites()
@@ -112,9 +118,13 @@ private Q_SLOTS:
         QCOMPARE(m_boites.montrees[2].genre, GenreBoite::DerniereChance);
         QCOMPARE(m_boites.montrees[2].titre, QStringLiteral("Erreur d'application"));
         QCOMPARE(m_boites.montrees[2].texte, QStringLiteral("Table introuvable."));
+        m_boites.Acquitter();
         m_boites.reponses = {false, true};
         QCOMPARE(Confirmer(nullptr, QStringLiteral("Confirmation"), QStringLiteral("?")), false);
         QCOMPARE(Confirmer(nullptr, QStringLiteral("Confirmation"), QStringLiteral("?")), true);
+        QCOMPARE(m_boites.montrees.size(), 2);
+        QCOMPARE(m_boites.montrees[1].genre, GenreBoite::Confirmation);
+        m_boites.Acquitter();
     }
 
     // The show handler runs on hidden -> shown only; showing a visible window
@@ -135,6 +145,8 @@ private Q_SLOTS:
         QVERIFY(!fenetre.isVisible());
         fenetre.Montrer();
         QCOMPARE(fenetre.affichages, 2);
+        QCOMPARE(m_boites.montrees.size(), 2);
+        m_boites.Acquitter();
     }
 
     void indicateur()

@@ -6,6 +6,15 @@ bool BoitesTest::Montrer(GenreBoite genre, QWidget *, const QString &titre, cons
     return reponses.isEmpty() ? true : reponses.takeFirst();
 }
 
+QStringList BoitesTest::Prendre()
+{
+    QStringList textes;
+    for (const Boite &boite : std::as_const(montrees))
+        textes << boite.texte;
+    Acquitter();
+    return textes;
+}
+
 std::optional<QString> DialoguesTest::OuvrirFichier(QWidget *, const QString &titre, const QString &filtre)
 {
     titresFichier.append(titre);

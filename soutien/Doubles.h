@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Records every box instead of showing it; answers from a queue (OK when the
-// queue is empty).
+// queue is empty). A box stays in `montrees` until the test acknowledges it:
+// the fixture fails a test that ends with a box nobody looked at.
 class BoitesTest : public IBoites
 {
 public:
@@ -21,6 +23,12 @@ public:
         QString texte;
     };
     bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) override;
+
+    // The test has checked every box shown so far.
+    void Acquitter() { montrees.clear(); }
+    // The texts of the boxes shown so far, for the test to compare; they
+    // count as checked.
+    QStringList Prendre();
 
     QList<Boite> montrees;
     QList<bool> reponses;

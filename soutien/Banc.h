@@ -10,10 +10,17 @@
 #include <QWidget>
 #include <QtTest>
 
+// Fails the current test when `boites` holds a box the test did not
+// acknowledge or when a top-level window is still shown; outside a test (the
+// benchmark) the program stops. The windows are hidden and the boxes dropped,
+// so that the next test starts clean.
+void ControlerFin(BoitesTest &boites);
+
 // The whole program on a fresh day state, in a temporary working folder, with
 // the test clock set and the test doubles for boxes, dialogs and printer. The
 // windows are created as at start-up; the main window is shown (which notes
-// the start time) unless asked otherwise.
+// the start time) unless asked otherwise. At the end the program's windows
+// are destroyed, then ControlerFin runs on the boxes.
 class Banc
 {
 public:

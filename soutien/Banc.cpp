@@ -10,10 +10,72 @@
 #include "state/EtatJournee.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QStringList>
+
+namespace {
+
+// In a test function the test fails (once: a box left by an earlier failed
+// check is most likely its consequence and only noted); elsewhere the program
+// stops.
+void Echouer(const QString &message)
+{
+    if (!QTest::currentTestFunction())
+        qFatal("%s", qPrintable(message));
+    if (QTest::currentTestFailed())
+        qWarning("%s", qPrintable(message));
+    else
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+QLatin1String NomGenre(GenreBoite genre)
+{
+    switch (genre) {
+    case GenreBoite::Avertissement:
+        return QLatin1String("Avertissement");
+    case GenreBoite::Simple:
+        return QLatin1String("Simple");
+    case GenreBoite::Erreur:
+        return QLatin1String("Erreur");
+    case GenreBoite::Confirmation:
+        return QLatin1String("Confirmation");
+    case GenreBoite::DerniereChance:
+        return QLatin1String("DerniereChance");
+    }
+    return QLatin1String("?");
+}
+
+// Some tests show a box of megabytes.
+QString Decrire(const BoitesTest::Boite &boite)
+{
+    const QString texte = boite.texte.size() > 160 ? boite.texte.left(160) + QStringLiteral("...") : boite.texte;
+    return QStringLiteral("%1 \"%2\": \"%3\"").arg(NomGenre(boite.genre), boite.titre, texte);
+}
+
+} // namespace
+
+void ControlerFin(BoitesTest &boites)
+{
+    QStringList restes;
+    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
+        restes << QStringLiteral("Boîte que le test n'a pas vérifiée: ") + Decrire(boite);
+    boites.Acquitter();
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *fenetre : fenetres) {
+        if (!fenetre->isVisible())
+            continue;
+        restes << QStringLiteral("Fenêtre restée ouverte: %1 \"%2\" (%3)")
+                      .arg(QLatin1String(fenetre->metaObject()->className()), fenetre->objectName(),
+                           fenetre->windowTitle());
+        fenetre->hide();
+    }
+    if (!restes.isEmpty())
+        Echouer(restes.join(u'\n'));
+}
 
 Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossier)
 {
@@ -42,6 +104,7 @@ Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossie
 Banc::~Banc()
 {
     Remettre();
+    ControlerFin(boites);
 }
 
 void Banc::Remettre()
