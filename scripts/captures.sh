@@ -36,15 +36,23 @@ fi
 programme=$1
 sortie="$racine/docs/captures"
 mkdir -p "$sortie"
-dossier=$(mktemp -d "${TMPDIR:-/tmp}/tavelis-captures.XXXXXX")
+# A home folder of its own; the program starts as the menu's launcher starts
+# it, in ~/Tavelis.
+temp=$(mktemp -d "${TMPDIR:-/tmp}/tavelis-captures.XXXXXX")
+maison=$temp/cafe
+dossier=$maison/Tavelis
+mkdir -p "$dossier"
 pids=()
 finir() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$dossier"
+  rm -rf "$temp"
 }
 trap finir EXIT
-export LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8 HOME=$maison
+# The café's day: its day file is named after it.
+JOUR="2024-03-05"
+FICHIER_JOUR="Bil-5-3-2024.txt"
 
 # The café: its prices, and a few subscribers in the register's own table.
 printf '60\r\n50\r\n40\r\n' >"$dossier/Prix"
@@ -59,18 +67,19 @@ INSERT INTO "baseGestAbonnes" VALUES
   (4, 'Ouali', 'Nadia', '02:00:00', 100, '00:00:00', 0, '02:00:00', 100);
 SQL
 
-openbox >"$dossier/openbox.log" 2>&1 &
+openbox >"$maison/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
-(cd "$dossier" && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@2024-03-05 09:00:00 x60" \
-  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme") >"$dossier/tavelis.log" 2>&1 &
+(cd / && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@$JOUR 09:00:00 x60" \
+  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme" --dossier-utilisateur) \
+  >"$maison/tavelis.log" 2>&1 &
 pids+=($!)
 
 # The visible window whose title is exactly $1 (waits for it).
 fenetre() {
   local id
   id=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1) \
-    || { echo "captures: no window \"$1\"" >&2; cat "$dossier/tavelis.log" >&2; exit 1; }
+    || { echo "captures: no window \"$1\"" >&2; cat "$maison/tavelis.log" >&2; exit 1; }
   echo "$id"
 }
 # Clicks at (x, y) in the client area of the window titled $1, where the
@@ -193,7 +202,7 @@ etape_fichier() {
 }
 
 etape_consultation() {
-  ecrire "Bil-5-3-2024.txt"
+  ecrire "$FICHIER_JOUR"
   touche Return
   capturer consultation "Consultation de bilan journalier:"
 }
