@@ -32,18 +32,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-# The libraries the program links come with their versions from
-# dpkg-shlibdeps; the list names them too, with what the program loads at run
-# time and dpkg-shlibdeps cannot see: the SQLite driver, the fonts of the
-# windows, Qt's French dialogs, Qt Charts for the period summary.
+# dpkg-shlibdeps names the libraries the program links (the Qt 6 run-time
+# libraries, libc, libstdc++) with their versions; the list adds what the
+# program loads at run time, which it cannot see: the SQLite driver, Qt Charts
+# for the period summary, the fonts of the windows, Qt's French dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(TAVELIS_DEPENDANCES_QT libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite
-    libqt6printsupport6 libqt6svg6 libqt6charts6)
-set(dependances "")
-foreach(paquet ${TAVELIS_DEPENDANCES_QT})
-  list(APPEND dependances "${paquet} (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
-endforeach()
-list(APPEND dependances fonts-liberation qt6-translations-l10n)
+set(dependances
+  "libqt6sql6-sqlite (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})"
+  "libqt6charts6 (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})"
+  fonts-liberation qt6-translations-l10n)
 list(JOIN dependances ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -91,7 +91,8 @@ export PATH="$r/usr/bin:$PATH"
 unset TAVELIS_DOSSIER
 verifier "tavelis --version" egal "$(env -u DISPLAY -u WAYLAND_DISPLAY tavelis --version)" "tavelis $version"
 aide=$(env -u DISPLAY -u WAYLAND_DISPLAY tavelis --help)
-verifier "tavelis --help names /usr/share/doc/tavelis/guide.md" contient "$aide" "/usr/share/doc/tavelis/guide.md"
+# Run from the unpacked tree, the help names the guide beside it.
+verifier "tavelis --help names usr/share/doc/tavelis/guide.md" contient "$aide" "Le guide de l'exploitant : $r/usr/share/doc/tavelis/guide.md"
 verifier "tavelis --help names TAVELIS_DOSSIER and --dossier" bash -c 'grep -q TAVELIS_DOSSIER <<<"$1" && grep -q -- "--dossier DOSSIER" <<<"$1"' _ "$aide"
 
 # The launcher's command, as the menu runs it (no shell, from /), with a home

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +17,7 @@
 #include <unistd.h>
 
 #if !defined(TAVELIS_VERSION) || !defined(TAVELIS_GUIDE)
-#error "TAVELIS_VERSION and TAVELIS_GUIDE come from CMakeLists.txt"
+#error "TAVELIS_VERSION and TAVELIS_GUIDE (the guide's path from the program's folder) come from CMakeLists.txt"
 #endif
 
 namespace {
@@ -53,13 +54,29 @@ const char *const Aide =
     "  tavelis --dossier /srv/tavelis\n"
     "  TAVELIS_DOSSIER=/srv/tavelis tavelis\n"
     "\n"
-    "Le guide de l'exploitant : " TAVELIS_GUIDE "\n";
+    "Le guide de l'exploitant : ";
 
 void Ecrire(std::FILE *flux, const QString &texte)
 {
     const QByteArray octets = texte.toLocal8Bit();
     std::fwrite(octets.constData(), 1, static_cast<std::size_t>(octets.size()), flux);
     std::fflush(flux);
+}
+
+// Where the guide is installed beside this program (/usr/bin/tavelis gives
+// /usr/share/doc/tavelis/guide.md, whatever the prefix); a program that is
+// not installed points to the sources.
+QString CheminGuide()
+{
+    std::error_code erreur;
+    const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", erreur);
+    if (!erreur) {
+        const QString guide = QDir::cleanPath(QFile::decodeName(programme.parent_path().c_str())
+                                              + QStringLiteral("/" TAVELIS_GUIDE));
+        if (QFileInfo::exists(guide))
+            return guide;
+    }
+    return QStringLiteral("docs/guide.md, dans les sources de Tavelis");
 }
 
 int ErreurUsage(const QString &message)
@@ -188,7 +205,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> code = Lire(argc, argv, ligne))
         return *code;
     if (ligne.aide) {
-        Ecrire(stdout, QString::fromUtf8(Aide));
+        Ecrire(stdout, QString::fromUtf8(Aide) + CheminGuide() + u'\n');
         return 0;
     }
     if (ligne.version) {

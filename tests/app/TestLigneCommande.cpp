@@ -98,7 +98,7 @@ private Q_SLOTS:
                                   "« Prix »",
                                   "Bil-J-M-AAAA.txt",
                                   "DBDEMOS.sqlite",
-                                  "/guide.md\n"};
+                                  "Le guide de l'exploitant : docs/guide.md"};
         QTest::newRow("--help") << QStringList{"--help"} << aide;
         QTest::newRow("-h") << QStringList{"-h"} << aide;
         // Help wins over a folder that does not exist: nothing is created.
