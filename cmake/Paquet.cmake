@@ -17,17 +17,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavelis")
 set(CPACK_PACKAGE_CONTACT "Projet Tavelis <tavelis@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "comptoir de cybercafé : sessions, tarifs, bilans du jour, abonnés")
+# Under the summary line; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"comptoir de cybercafé : sessions, tarifs, bilans du jour, abonnés
- Tavelis tient le comptoir d'un cybercafé de dix-huit postes : sessions
- chronométrées sur chaque poste, prix selon le profil et le prix horaire,
- coupures de connexion déduites, bilan du jour enregistré après chaque
- comptabilisation, consultation et impression des jours enregistrés,
- registre des abonnés.
- .
- Le lanceur « Tavelis » du menu démarre le programme dans le dossier
- ~/Tavelis, créé au besoin. Le guide de l'exploitant est dans
- /usr/share/doc/tavelis/guide.md.")
+"Tavelis tient le comptoir d'un cybercafé de dix-huit postes : sessions
+chronométrées sur chaque poste, prix selon le profil et le prix horaire,
+coupures de connexion déduites, bilan du jour enregistré après chaque
+comptabilisation, consultation et impression des jours enregistrés,
+registre des abonnés.
+
+Le lanceur « Tavelis » du menu démarre le programme dans le dossier
+~/Tavelis, créé au besoin. Le guide de l'exploitant est dans
+/usr/share/doc/tavelis/guide.md.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
