@@ -9,7 +9,13 @@
 #
 # Adding a window: write a function etape_<name> that brings the window up
 # (cliquer, fenetre), calls capturer <name> "<window title>" and puts things
-# back as they were; then add <name> to ETAPES, in the order of the tour.
+# back as they were; then add <name> to ETAPES, in the order of the tour, and
+# show docs/captures/<name>.png in docs/guide.md. For instance, after "bilan":
+#   etape_periode() {
+#     cliquer "Bilan journalier:" X Y          # where "Bilan de la &période" is
+#     capturer periode "<title of the period summary window>"
+#     fermer "<title of the period summary window>"
+#   }
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
