@@ -2,6 +2,9 @@
 # bash scripts/paquet.sh): the program on the PATH, its launcher in the desktop
 # menu with its icon, and the operator's guide with its screenshots.
 
+# Installing (and cpack) builds nothing: what it installs is the program, which
+# is built first; the package test must not rebuild the tests it runs among.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS tavelis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tavelis.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
