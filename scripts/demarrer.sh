@@ -9,4 +9,6 @@ cmake --build "$racine/build-release" -j"$(nproc)" --target tavelis
 dossier=${TAVELIS_DOSSIER:-$HOME/Tavelis}
 mkdir -p "$dossier"
 cd "$dossier"
-exec "$racine/build-release/src/tavelis"
+# The folder by its full name: a relative TAVELIS_DOSSIER, which the program
+# also reads, would otherwise be taken again from inside it.
+exec "$racine/build-release/src/tavelis" --dossier "$PWD"

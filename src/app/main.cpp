@@ -4,9 +4,219 @@
 #include "toolkit/Boites.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if !defined(TAVELIS_VERSION) || !defined(TAVELIS_GUIDE)
+#error "TAVELIS_VERSION and TAVELIS_GUIDE (the guide's path from the program's folder) come from CMakeLists.txt"
+#endif
+
+namespace {
+
+// Exit codes of the command line: 2 for a wrong command, 1 for a folder that
+// cannot be used (as the usual command-line tools do).
+constexpr int SortieDossier = 1;
+constexpr int SortieUsage = 2;
+
+const char *const Aide =
+    "Usage : tavelis [OPTION]...\n"
+    "\n"
+    "Tavelis tient le comptoir d'un cybercafé de dix-huit postes : sessions\n"
+    "chronométrées sur chaque poste, prix selon le profil (simple, abonné,\n"
+    "privilégié) et le prix horaire, coupures de connexion déduites, bilan du\n"
+    "jour enregistré après chaque comptabilisation, consultation et impression\n"
+    "des jours enregistrés, registre des abonnés.\n"
+    "\n"
+    "Tavelis travaille dans le dossier où il est lancé : il y lit et y écrit le\n"
+    "fichier des tarifs « Prix », les bilans « Bil-J-M-AAAA.txt » et la base des\n"
+    "abonnés « DBDEMOS.sqlite ». Pour travailler dans un autre dossier, donnez-le\n"
+    "dans la variable d'environnement TAVELIS_DOSSIER ou avec l'option --dossier ;\n"
+    "le dossier est créé s'il n'existe pas.\n"
+    "\n"
+    "Options :\n"
+    "  --dossier DOSSIER       travailler dans DOSSIER (passe avant TAVELIS_DOSSIER)\n"
+    "  --dossier-utilisateur   travailler dans ~/Tavelis quand TAVELIS_DOSSIER n'est\n"
+    "                          pas donné (c'est ainsi que le lanceur du menu démarre)\n"
+    "  -h, --help              afficher cette aide et quitter\n"
+    "  --version               afficher la version et quitter\n"
+    "\n"
+    "Exemples :\n"
+    "  cd ~/Cafe && tavelis\n"
+    "  tavelis --dossier /srv/tavelis\n"
+    "  TAVELIS_DOSSIER=/srv/tavelis tavelis\n"
+    "\n"
+    "Le guide de l'exploitant : ";
+
+void Ecrire(std::FILE *flux, const QString &texte)
+{
+    const QByteArray octets = texte.toLocal8Bit();
+    std::fwrite(octets.constData(), 1, static_cast<std::size_t>(octets.size()), flux);
+    std::fflush(flux);
+}
+
+// Where the guide is installed beside this program (/usr/bin/tavelis gives
+// /usr/share/doc/tavelis/guide.md, whatever the prefix); a program that is
+// not installed points to the sources.
+QString CheminGuide()
+{
+    std::error_code erreur;
+    const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", erreur);
+    if (!erreur) {
+        const QString guide = QDir::cleanPath(QFile::decodeName(programme.parent_path().c_str())
+                                              + QStringLiteral("/" TAVELIS_GUIDE));
+        if (QFileInfo::exists(guide))
+            return guide;
+    }
+    return QStringLiteral("docs/guide.md, dans les sources de Tavelis");
+}
+
+int ErreurUsage(const QString &message)
+{
+    Ecrire(stderr, QStringLiteral("tavelis : ") + message
+                       + QStringLiteral("\nEssayez « tavelis --help » pour plus d'informations.\n"));
+    return SortieUsage;
+}
+
+QString CauseDossier(int numero)
+{
+    switch (numero) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accès refusé");
+    case ENOENT:
+        return QStringLiteral("un dossier du chemin n'existe pas");
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("une partie du chemin n'est pas un dossier");
+    case EROFS:
+        return QStringLiteral("le disque est en lecture seule");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("le disque est plein");
+    case ENAMETOOLONG:
+        return QStringLiteral("le nom est trop long");
+    default:
+        return QStringLiteral("erreur système %1").arg(numero);
+    }
+}
+
+int ErreurDossier(const QString &dossier, const QString &cause)
+{
+    Ecrire(stderr, QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
+                       .arg(dossier, cause));
+    return SortieDossier;
+}
+
+// Creates the folder when it is missing (with its parents), makes it the
+// working folder and checks that the program can write its files there.
+// Returns 0, or the exit code after the message.
+int EntrerDossier(const QString &dossier)
+{
+    const QByteArray chemin = QFile::encodeName(dossier);
+    struct stat etat {};
+    if (::stat(chemin.constData(), &etat) != 0) {
+        if (errno == ENOTDIR)
+            return ErreurDossier(dossier, QStringLiteral("une partie du chemin n'est pas un dossier"));
+        if (errno != ENOENT)
+            return ErreurDossier(dossier, CauseDossier(errno));
+        std::error_code erreur;
+        std::filesystem::create_directories(std::filesystem::path(chemin.constData()), erreur);
+        if (erreur)
+            return ErreurDossier(dossier, QStringLiteral("il n'existe pas et ne peut pas être créé (%1)")
+                                              .arg(CauseDossier(erreur.value())));
+    } else if (!S_ISDIR(etat.st_mode)) {
+        return ErreurDossier(dossier, QStringLiteral("ce n'est pas un dossier"));
+    }
+    if (::chdir(chemin.constData()) != 0)
+        return ErreurDossier(dossier, CauseDossier(errno));
+    if (::access(".", W_OK) != 0)
+        return ErreurDossier(dossier, errno == EROFS ? CauseDossier(EROFS)
+                                                     : QStringLiteral("le programme ne peut pas y écrire"));
+    return 0;
+}
+
+struct LigneCommande
+{
+    bool aide = false;
+    bool version = false;
+    bool dossierUtilisateur = false;
+    std::optional<QString> dossier;
+};
+
+// Reads the options; returns the exit code of a wrong command.
+std::optional<int> Lire(int argc, char *argv[], LigneCommande &ligne)
+{
+    const QString prefixeDossier = QStringLiteral("--dossier=");
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            ligne.aide = true;
+        } else if (argument == QLatin1String("--version")) {
+            ligne.version = true;
+        } else if (argument == QLatin1String("--dossier-utilisateur")) {
+            ligne.dossierUtilisateur = true;
+        } else if (argument == QLatin1String("--dossier")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return ErreurUsage(QStringLiteral("l'option « --dossier » demande un nom de dossier"));
+            ligne.dossier = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument.startsWith(prefixeDossier)) {
+            if (argument.size() == prefixeDossier.size())
+                return ErreurUsage(QStringLiteral("l'option « --dossier » demande un nom de dossier"));
+            ligne.dossier = argument.mid(prefixeDossier.size());
+        } else if (argument.startsWith(u'-')) {
+            return ErreurUsage(QStringLiteral("option inconnue « %1 »").arg(argument));
+        } else {
+            return ErreurUsage(QStringLiteral("argument inattendu « %1 »").arg(argument));
+        }
+    }
+    return std::nullopt;
+}
+
+// The folder to work in: --dossier, else TAVELIS_DOSSIER, else ~/Tavelis
+// with --dossier-utilisateur; none means the folder the program started in.
+std::optional<QString> DossierChoisi(const LigneCommande &ligne)
+{
+    if (ligne.dossier)
+        return ligne.dossier;
+    const QString environnement = qEnvironmentVariable("TAVELIS_DOSSIER");
+    if (!environnement.isEmpty())
+        return environnement;
+    if (ligne.dossierUtilisateur)
+        return QDir::home().filePath(QStringLiteral("Tavelis"));
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The command line is read before Qt starts, so that --help, --version
+    // and a wrong command answer without a display.
+    LigneCommande ligne;
+    if (const std::optional<int> code = Lire(argc, argv, ligne))
+        return *code;
+    if (ligne.aide) {
+        Ecrire(stdout, QString::fromUtf8(Aide) + CheminGuide() + u'\n');
+        return 0;
+    }
+    if (ligne.version) {
+        Ecrire(stdout, QStringLiteral("tavelis " TAVELIS_VERSION "\n"));
+        return 0;
+    }
+    if (const std::optional<QString> dossier = DossierChoisi(ligne)) {
+        if (const int code = EntrerDossier(*dossier))
+            return code;
+    }
+
     QApplication application(argc, argv);
     AppliquerPoliceApplication();
     try {
