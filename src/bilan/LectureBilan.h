@@ -1,11 +1,12 @@
 #pragma once
 
+#include "runtime/FichierTexte.h"
+
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
-
-class LecteurTexte;
 
 // The five values at the head of a day file.
 struct TeteBilan
@@ -31,6 +32,19 @@ TeteBilan LireTeteBilan(LecteurTexte &lecteur);
 // at the end of the file: a head that announces more than the file holds
 // costs nothing for what is missing.
 void LireCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, QList<QString> &cellules);
+
+// The cells that LireCellulesBilan reads, handed one at a time as the bytes
+// of the file to `cellule(index, octets)`, without a copy: the bytes last
+// until the next read, so each cell is used before the next one comes.
+template<typename Fonction>
+void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&cellule)
+{
+    if (lignes <= 0 || colonnes <= 0)
+        return;
+    const qint64 total = lignes * colonnes;
+    for (qint64 i = 0; i < total && !lecteur.Fin(); ++i)
+        cellule(i, lecteur.LireLigneVue(LongueurCellule));
+}
 
 // Number of rows that `nbCellules` cells begin, `colonnes` to a row.
 qint64 LignesCommencees(qint64 nbCellules, qint64 colonnes);

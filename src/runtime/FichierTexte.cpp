@@ -178,6 +178,31 @@ int LecteurTexte::Regarder()
 QString LecteurTexte::LireLigne(qsizetype max)
 {
     QByteArray ligne;
+    LireOctetsLigne(ligne, max);
+    return DepuisAnsi(ligne);
+}
+
+QByteArrayView LecteurTexte::LireLigneVue(qsizetype max)
+{
+    if (m_pos < m_tampon.size() || Remplir()) {
+        const char *debut = m_tampon.constData() + m_pos;
+        const char *finTampon = m_tampon.constData() + m_tampon.size();
+        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
+        // Looking past the CR would refill the buffer under the view: only a
+        // CR with its next byte in the buffer is taken here.
+        if (finTampon - arret >= 2 && *arret == '\r') {
+            const qsizetype longueur = arret - debut;
+            m_pos += longueur + (arret[1] == '\n' ? 2 : 1);
+            return QByteArrayView(debut, max >= 0 ? std::min(longueur, max) : longueur);
+        }
+    }
+    m_ligne.clear();
+    LireOctetsLigne(m_ligne, max);
+    return m_ligne;
+}
+
+void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)
+{
     for (;;) {
         if (m_pos >= m_tampon.size() && !Remplir())
             break;
@@ -200,7 +225,6 @@ QString LecteurTexte::LireLigne(qsizetype max)
             Avancer();
         break;
     }
-    return DepuisAnsi(ligne);
 }
 
 void LecteurTexte::PasserLigne()

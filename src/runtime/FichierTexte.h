@@ -27,6 +27,9 @@ public:
     // (the rest of the line is passed over); the line end is passed over.
     // At the end of the file: an empty text.
     QString LireLigne(qsizetype max = -1);
+    // The same line as bytes of the file, without a copy when the line lies
+    // whole in the buffer: the view lasts until the next read.
+    QByteArrayView LireLigneVue(qsizetype max = -1);
 
     // A token: characters of code 32 or less are skipped (line ends too),
     // then at most 32 characters up to the next such character. At the end of
@@ -44,6 +47,7 @@ public:
 
 private:
     QByteArray LireJeton(int max);
+    void LireOctetsLigne(QByteArray &ligne, qsizetype max);
     bool Remplir();
     int Regarder();
     void Avancer() { ++m_pos; }
@@ -51,6 +55,7 @@ private:
     int m_fd = -1;
     QString m_nom;
     QByteArray m_tampon;
+    QByteArray m_ligne; // a line that runs past the buffer, for LireLigneVue
     qsizetype m_pos = 0;
     bool m_fin = false;
 };

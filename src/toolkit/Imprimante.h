@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -22,6 +25,11 @@ public:
     // Size in points, scaled to the printer's resolution; style from StylePolice.
     virtual void DefinirPolice(const QString &nom, int points, unsigned style) = 0;
     virtual void Ecrire(int x, int y, const QString &texte) = 0;
+    virtual int LargeurPage() = 0;
+    // Width of a text and height of a line in the font set.
+    virtual QSize TailleTexte(const QString &texte) = 0;
+    // A picture scaled into `place`.
+    virtual void DessinerImage(const QRect &place, const QImage &image) = 0;
 };
 
 IImprimante &Imprimante();
