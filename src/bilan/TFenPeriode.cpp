@@ -164,6 +164,12 @@ QChart *GraphiqueBarres(const QString &titre, const QStringList &noms, const QLi
     axeX->setGridLineVisible(false);
     axeX->setTitleText(titreX);
     PoliceAxe(axeX, noms.size() > 24 ? 9 : 10);
+    // Labels whole: cut short ("1...") they say nothing. Long ones stand up
+    // so that they do not run into each other.
+    axeX->setTruncateLabels(false);
+    const bool longs = std::any_of(noms.cbegin(), noms.cend(), [](const QString &nom) { return nom.size() > 3; });
+    if (longs && noms.size() > 8)
+        axeX->setLabelsAngle(-90);
     graphique->addAxis(axeX, Qt::AlignBottom);
     serie->attachAxis(axeX);
 
@@ -251,11 +257,11 @@ TFenPeriode::TFenPeriode()
         choix->addWidget(bouton);
         return bouton;
     };
-    BtnAujourdhui = rapide(QStringLiteral("BtnAujourdhui"), QStringLiteral("Aujourd'hui"));
-    BtnSemaine = rapide(QStringLiteral("BtnSemaine"), QStringLiteral("Cette semaine"));
-    BtnMois = rapide(QStringLiteral("BtnMois"), QStringLiteral("Ce mois"));
-    BtnMoisDernier = rapide(QStringLiteral("BtnMoisDernier"), QStringLiteral("Le mois dernier"));
-    BtnAnnee = rapide(QStringLiteral("BtnAnnee"), QStringLiteral("Cette année"));
+    BtnAujourdhui = rapide(QStringLiteral("BtnAujourdhui"), QStringLiteral("Aujourd'&hui"));
+    BtnSemaine = rapide(QStringLiteral("BtnSemaine"), QStringLiteral("Cette &semaine"));
+    BtnMois = rapide(QStringLiteral("BtnMois"), QStringLiteral("&Ce mois"));
+    BtnMoisDernier = rapide(QStringLiteral("BtnMoisDernier"), QStringLiteral("&Le mois dernier"));
+    BtnAnnee = rapide(QStringLiteral("BtnAnnee"), QStringLiteral("Cette a&nnée"));
     choix->addStretch(1);
     principal->addLayout(choix);
 
@@ -342,10 +348,12 @@ void TFenPeriode::QuandFenAffichee()
 {
     // The first showing opens on this month; a later one sums its range
     // again, the day files having grown since.
-    if (!m_calcule)
+    if (!m_calcule) {
         Choisir(ChoixPeriode::CeMois);
-    else
+        TabJours->setFocus();
+    } else {
         BtnActualiserClick();
+    }
 }
 
 void TFenPeriode::Choisir(ChoixPeriode choix)
@@ -457,6 +465,8 @@ void TFenPeriode::BtnExporterClick()
 QImage TFenPeriode::ImageGraphique(QChart *graphique, const QSize &taille, qreal echelle)
 {
     QGraphicsScene scene;
+    // White paper, not the screen's shaded background.
+    graphique->setBackgroundVisible(false);
     scene.addItem(graphique);
     graphique->resize(taille);
     // The chart lays itself out on the events its resizing posted.
@@ -477,8 +487,8 @@ void TFenPeriode::BtnImprimerClick()
     if (!copies)
         return;
     // Drawn for paper, wider than on the screen: every day's bar keeps room.
-    const QImage recette = ImageGraphique(GraphiqueRecette(m_bilan), QSize(900, 340), 3.0);
-    const QImage heures = ImageGraphique(GraphiqueHeures(m_bilan), QSize(900, 300), 3.0);
+    const QImage recette = ImageGraphique(GraphiqueRecette(m_bilan), QSize(680, 260), 4.0);
+    const QImage heures = ImageGraphique(GraphiqueHeures(m_bilan), QSize(680, 230), 4.0);
     const EtatJournee &etat = Etat();
     for (int i = 0; i < *copies; ++i)
         ImprimerBilanPeriode(Imprimante(), m_bilan, recette, heures, etat.PoliceNom, etat.PoliceTaille,
