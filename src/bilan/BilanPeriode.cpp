@@ -10,14 +10,18 @@
 #include <QHash>
 #include <QLocale>
 #include <QMultiHash>
+#include <QTime>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr int SecondesParJour = 24 * 3600;
-constexpr int ColonnesSession = 6;
+constexpr qint64 ColonnesSession = 6;
 
 // The profiles as the accounting writes them, in the file's code page.
 const QByteArray ProfilsConnus[] = {QByteArrayLiteral("Simple"), QByteArrayLiteral("Abonn\xe9"),
@@ -54,21 +58,35 @@ bool LireEntierSigne(QByteArrayView texte, qint64 &valeur)
     return true;
 }
 
-// One row as read: what it says, and a print of its cells to tell it from
-// the rows of other files.
-struct LigneLue
-{
-    SessionPeriode session;
-    quint64 empreinte = 0;
-};
+// The rows of every file read, one list: each file knows its stretch of
+// it.
+using Lignes = QList<SessionPeriode>;
 
-bool MemeLigne(const LigneLue &a, const LigneLue &b)
+bool MemeLigne(const Lignes &l, qsizetype a, qsizetype b)
 {
-    const SessionPeriode &x = a.session;
-    const SessionPeriode &y = b.session;
-    return a.empreinte == b.empreinte && x.Poste == y.Poste && x.SecDebut == y.SecDebut && x.SecFin == y.SecFin
-        && x.Minutes == y.Minutes && x.Profil == y.Profil && x.Centimes == y.Centimes && x.TexteDebut == y.TexteDebut
-        && x.TexteFin == y.TexteFin;
+    const SessionPeriode &x = l[a];
+    const SessionPeriode &y = l[b];
+    return x.Poste == y.Poste && x.SecDebut == y.SecDebut && x.SecFin == y.SecFin && x.Minutes == y.Minutes
+        && x.Profil == y.Profil && x.Centimes == y.Centimes && x.TexteDebut == y.TexteDebut
+        && x.TexteFin == y.TexteFin && x.Douteuse == y.Douteuse;
+}
+
+quint64 Melanger(quint64 h, quint64 v)
+{
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h;
+}
+
+// A print of a row's values, to find the files that begin alike.
+quint64 Empreinte(const SessionPeriode &s)
+{
+    quint64 h = 0;
+    for (const qint64 v : {qint64(s.Poste), qint64(s.SecDebut), qint64(s.SecFin), qint64(s.Minutes),
+                           qint64(s.Profil), s.Centimes, qint64(s.TexteDebut), qint64(s.TexteFin)})
+        h = Melanger(h, quint64(v));
+    return h;
 }
 
 struct FichierLu
@@ -78,135 +96,174 @@ struct FichierLu
     QString nom;
     bool reference = false; // read only to recognise its rows in the range
     bool lu = false;
-    QList<LigneLue> lignes;
+    qsizetype debut = 0; // its rows in Lignes
+    qsizetype fin = 0;
     qsizetype propresDepuis = 0; // rows before this one are an earlier date's
     bool remplace = false;       // every row is in another file of its date
+
+    qsizetype Taille() const { return fin - debut; }
 };
 
-// Fills a row cell by cell; the names of the profiles other than the three
-// are numbered from 3 on, in the order met.
+// Texts met while reading, each numbered once in the order met.
+class Numeros
+{
+public:
+    int Numero(QByteArrayView texte)
+    {
+        const QByteArray cle = texte.toByteArray();
+        const auto trouve = m_numeros.constFind(cle);
+        if (trouve != m_numeros.cend())
+            return trouve.value();
+        const int numero = int(m_textes.size());
+        m_textes.append(cle);
+        m_numeros.insert(cle, numero);
+        return numero;
+    }
+    const QList<QByteArray> &Liste() const { return m_textes; }
+
+private:
+    QList<QByteArray> m_textes;
+    QHash<QByteArray, int> m_numeros;
+};
+
+// The blanks that QByteArrayView::trimmed() drops, without a call per cell.
+QByteArrayView Elaguer(QByteArrayView texte)
+{
+    const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    // The cells begin with runs of spaces: eight at a time.
+    while (fin - debut >= 8) {
+        quint64 mot;
+        std::memcpy(&mot, texte.data() + debut, 8);
+        const quint64 autres = mot ^ 0x2020202020202020ull;
+        if (autres != 0) {
+            debut += std::countr_zero(autres) / 8;
+            break;
+        }
+        debut += 8;
+    }
+    while (debut < fin && blanc(texte[debut]))
+        ++debut;
+    while (fin > debut && blanc(texte[fin - 1]))
+        --fin;
+    return texte.sliced(debut, fin - debut);
+}
+
+// Fills the rows: the six cells of a row are kept, then read together. The
+// names of the profiles other than the three are numbered from 3 on, in the
+// order met.
 class Lecteur
 {
 public:
-    explicit Lecteur(QList<QByteArray> &autresProfils)
-        : m_autres(autresProfils)
+    Lecteur(Lignes &lignes, Numeros &autresProfils, Numeros &heures)
+        : m_lignes(lignes), m_autres(autresProfils), m_heures(heures)
     {
     }
 
     void Lire(const QString &chemin, FichierLu &fichier)
     {
-        LecteurTexte lecteur(chemin);
-        const TeteBilan tete = LireTeteBilan(lecteur);
-        // Counts below 1 count as 1, as in the consultation grid.
-        const qint64 lignes = std::max(tete.Lignes, 1) - 1;
-        const qint64 colonnes = std::max(tete.Colonnes, 1);
-        m_commencee = false;
-        ParcourirCellulesBilan(lecteur, lignes, colonnes, [&](qint64 i, QByteArrayView octets) {
-            const qint64 c = i % colonnes;
-            if (c == 0 && i > 0)
-                Terminer(fichier);
-            Cellule(int(std::min<qint64>(c, INT_MAX)), octets);
-        });
-        if (m_commencee)
-            Terminer(fichier);
-        lecteur.Fermer();
+        fichier.debut = m_lignes.size();
+        fichier.fin = fichier.debut;
+        try {
+            LecteurTexte lecteur(chemin);
+            const TeteBilan tete = LireTeteBilan(lecteur);
+            // Counts below 1 count as 1, as in the consultation grid.
+            const qint64 lignes = std::max(tete.Lignes, 1) - 1;
+            const qint64 colonnes = std::max(tete.Colonnes, 1);
+            int vues = 0;
+            ParcourirCellulesBilan(lecteur, lignes, colonnes, [&](qint64, qint64 c, QByteArrayView octets) {
+                if (c == 0 && vues > 0) {
+                    Terminer(fichier.date, vues);
+                    vues = 0;
+                }
+                if (c < ColonnesSession) {
+                    // A copy: the reader's next refill would move the bytes.
+                    m_longueurs[c] = std::min<qsizetype>(octets.size(), LongueurCellule);
+                    std::memcpy(m_cellules[c], octets.data(), size_t(m_longueurs[c]));
+                    vues = int(c) + 1;
+                }
+            });
+            if (vues > 0)
+                Terminer(fichier.date, vues);
+            lecteur.Fermer();
+        } catch (...) {
+            // Nothing of a file that does not read to its end.
+            m_lignes.resize(fichier.debut);
+            throw;
+        }
+        fichier.fin = m_lignes.size();
     }
 
 private:
-    void Cellule(int c, QByteArrayView octets)
-    {
-        if (!m_commencee) {
-            m_commencee = true;
-            m_ligne = {};
-            m_vues = 0;
-            m_vides = 0;
-        }
-        const size_t graine = size_t(m_ligne.empreinte) ^ size_t(quint64(c + 1) * 0x9E3779B97F4A7C15ull);
-        m_ligne.empreinte = octets.isEmpty() ? graine * 31 + 7 : qHashBits(octets.data(), size_t(octets.size()), graine);
-        if (c >= ColonnesSession)
-            return;
-        ++m_vues;
-        const QByteArrayView texte = octets.trimmed();
-        if (texte.isEmpty())
-            ++m_vides;
-        SessionPeriode &s = m_ligne.session;
-        qint64 valeur = 0;
-        switch (c) {
-        case 0:
-            if (LireNaturel(texte, 2, valeur) && valeur >= 1 && valeur <= NbPostes)
-                s.Poste = int(valeur);
-            else
-                s.Douteuse = true;
-            break;
-        case 1:
-        case 2: {
-            const int secondes = LireSecondesHeure(texte);
-            if (secondes < 0) {
-                (c == 1 ? s.TexteDebut : s.TexteFin) = DepuisAnsi(texte);
-                s.Douteuse = true;
-            }
-            (c == 1 ? s.SecDebut : s.SecFin) = secondes;
-            break;
-        }
-        case 3:
-            if (LireEntierSigne(texte, valeur))
-                s.Minutes = int(valeur);
-            else
-                s.Douteuse = true;
-            break;
-        case 4:
-            s.Profil = NumeroProfil(texte);
-            break;
-        default:
-            if (!LireCentimes(texte, s.Centimes))
-                s.Douteuse = true;
-            break;
-        }
-    }
+    QByteArrayView Case(int c) const { return Elaguer(QByteArrayView(m_cellules[c], m_longueurs[c])); }
 
     // A row with nothing in its six cells is not a session (the empty row a
     // save before any accounting writes); a row cut short by the end of the
     // file counts with the cells it has.
-    void Terminer(FichierLu &fichier)
+    void Terminer(const QDate &date, int vues)
     {
-        m_commencee = false;
-        if (m_vides == m_vues)
-            return;
-        if (m_vues < ColonnesSession) {
-            m_ligne.session.Douteuse = true;
-            if (m_vues < 5)
-                m_ligne.session.Profil = NumeroProfil({});
+        for (int c = vues; c < int(ColonnesSession); ++c)
+            m_longueurs[c] = 0;
+        QByteArrayView cases[ColonnesSession];
+        bool vide = true;
+        for (int c = 0; c < int(ColonnesSession); ++c) {
+            cases[c] = Case(c);
+            vide = vide && cases[c].isEmpty();
         }
-        fichier.lignes.append(m_ligne);
+        if (vide)
+            return;
+
+        SessionPeriode s;
+        s.Date = date;
+        s.Douteuse = vues < ColonnesSession;
+        qint64 valeur = 0;
+        if (LireNaturel(cases[0], 2, valeur) && valeur >= 1 && valeur <= NbPostes)
+            s.Poste = int(valeur);
+        else
+            s.Douteuse = true;
+        s.SecDebut = LireSecondesHeure(cases[1]);
+        if (s.SecDebut < 0) {
+            s.TexteDebut = m_heures.Numero(cases[1]);
+            s.Douteuse = true;
+        }
+        s.SecFin = LireSecondesHeure(cases[2]);
+        if (s.SecFin < 0) {
+            s.TexteFin = m_heures.Numero(cases[2]);
+            s.Douteuse = true;
+        }
+        if (LireEntierSigne(cases[3], valeur))
+            s.Minutes = int(valeur);
+        else
+            s.Douteuse = true;
+        s.Profil = NumeroProfil(cases[4]);
+        if (!LireCentimes(cases[5], s.Centimes))
+            s.Douteuse = true;
+        m_lignes.append(s);
     }
 
     int NumeroProfil(QByteArrayView texte)
     {
-        for (int p = 0; p < 3; ++p) {
-            if (texte == ProfilsConnus[p])
-                return p;
-        }
-        const qsizetype i = m_autres.indexOf(texte);
-        if (i >= 0)
-            return int(i) + 3;
-        m_autres.append(texte.toByteArray());
-        return int(m_autres.size()) + 2;
+        const int p = texte.isEmpty() ? -1 : texte.front() == 'S' ? 0 : texte.front() == 'A' ? 1 : texte.front() == 'P' ? 2 : -1;
+        if (p >= 0 && texte == ProfilsConnus[p])
+            return p;
+        return m_autres.Numero(texte) + 3;
     }
 
-    QList<QByteArray> &m_autres;
-    LigneLue m_ligne;
-    bool m_commencee = false;
-    int m_vues = 0;
-    int m_vides = 0;
+    Lignes &m_lignes;
+    Numeros &m_autres;
+    Numeros &m_heures;
+    char m_cellules[ColonnesSession][LongueurCellule];
+    qsizetype m_longueurs[ColonnesSession] = {};
 };
 
 // Whether the rows of `a` begin those of `b`.
-bool Commence(const FichierLu &a, const FichierLu &b)
+bool Commence(const Lignes &lignes, const FichierLu &a, const FichierLu &b)
 {
-    if (a.lignes.size() > b.lignes.size())
+    if (a.Taille() > b.Taille())
         return false;
-    for (qsizetype i = 0; i < a.lignes.size(); ++i) {
-        if (!MemeLigne(a.lignes[i], b.lignes[i]))
+    for (qsizetype i = 0; i < a.Taille(); ++i) {
+        if (!MemeLigne(lignes, a.debut + i, b.debut + i))
             return false;
     }
     return true;
@@ -243,6 +300,20 @@ double BilanPeriode::PostesOccupes(int heure) const
     if (jours == 0 || heure < 0 || heure >= 24)
         return 0.0;
     return double(SecondesParHeure[size_t(heure)]) / (3600.0 * jours);
+}
+
+QString BilanPeriode::TexteDebut(const SessionPeriode &session) const
+{
+    if (session.SecDebut >= 0)
+        return QTime(0, 0).addSecs(session.SecDebut).toString(QStringLiteral("HH:mm:ss"));
+    return session.TexteDebut >= 0 ? Textes.value(session.TexteDebut) : QString();
+}
+
+QString BilanPeriode::TexteFin(const SessionPeriode &session) const
+{
+    if (session.SecFin >= 0)
+        return QTime(0, 0).addSecs(session.SecFin).toString(QStringLiteral("HH:mm:ss"));
+    return session.TexteFin >= 0 ? Textes.value(session.TexteFin) : QString();
 }
 
 bool LireNomFichierJour(const QString &nom, QDate &date, int &copie)
@@ -308,32 +379,64 @@ bool LireCentimes(QByteArrayView texte, qint64 &centimes)
     return true;
 }
 
+namespace {
+
+// One or two digits at p, then `unite` exactly; false otherwise.
+bool LireNombreUnite(const char *&p, const char *fin, std::string_view unite, int &valeur)
+{
+    if (p == fin || !Chiffre(*p))
+        return false;
+    valeur = *p++ - '0';
+    if (p != fin && Chiffre(*p))
+        valeur = valeur * 10 + (*p++ - '0');
+    if (fin - p < qsizetype(unite.size()) || std::memcmp(p, unite.data(), unite.size()) != 0)
+        return false;
+    p += unite.size();
+    return true;
+}
+
+} // namespace
+
 int LireSecondesHeure(QByteArrayView texte)
 {
-    // number "h" number "mn" number "s", spaces anywhere between.
-    static const QByteArrayView Unites[] = {"h", "mn", "s"};
-    qsizetype i = 0;
+    // The text as TexteHeure writes it, read straight.
+    {
+        const char *p = texte.data();
+        const char *fin = p + texte.size();
+        int h = 0;
+        int m = 0;
+        int sec = 0;
+        if (LireNombreUnite(p, fin, "  h ", h) && LireNombreUnite(p, fin, "  mn ", m)
+            && LireNombreUnite(p, fin, "  s", sec) && p == fin && h <= 23 && m <= 59 && sec <= 59)
+            return h * 3600 + m * 60 + sec;
+    }
+    // Otherwise: number "h" number "mn" number "s", spaces anywhere between.
+    static const char *const Unites[] = {"h", "mn", "s"};
+    const char *p = texte.data();
+    const char *const fin = p + texte.size();
     const auto passerEspaces = [&] {
-        while (i < texte.size() && texte[i] == ' ')
-            ++i;
+        while (p != fin && *p == ' ')
+            ++p;
     };
     int valeurs[3] = {0, 0, 0};
     for (int n = 0; n < 3; ++n) {
         passerEspaces();
-        const qsizetype debut = i;
-        while (i < texte.size() && Chiffre(texte[i]))
-            ++i;
-        qint64 valeur = 0;
-        if (!LireNaturel(texte.sliced(debut, i - debut), 2, valeur))
+        int chiffres = 0;
+        while (p != fin && Chiffre(*p) && chiffres < 3) {
+            valeurs[n] = valeurs[n] * 10 + (*p++ - '0');
+            ++chiffres;
+        }
+        if (chiffres == 0 || chiffres > 2)
             return -1;
-        valeurs[n] = int(valeur);
         passerEspaces();
-        if (!texte.sliced(i).startsWith(Unites[n]))
-            return -1;
-        i += Unites[n].size();
+        for (const char *u = Unites[n]; *u; ++u) {
+            if (p == fin || *p != *u)
+                return -1;
+            ++p;
+        }
     }
     passerEspaces();
-    if (i != texte.size() || valeurs[0] > 23 || valeurs[1] > 59 || valeurs[2] > 59)
+    if (p != fin || valeurs[0] > 23 || valeurs[1] > 59 || valeurs[2] > 59)
         return -1;
     return valeurs[0] * 3600 + valeurs[1] * 60 + valeurs[2];
 }
@@ -377,15 +480,16 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Annule = true;
         fichiers.clear();
     }
-    QList<QByteArray> autresProfils;
-    Lecteur lecteur(autresProfils);
+    Lignes lignes;
+    Numeros autresProfils;
+    Numeros heures;
+    Lecteur lecteur(lignes, autresProfils, heures);
     for (int i = 0; i < int(fichiers.size()); ++i) {
         FichierLu &fichier = fichiers[i];
         try {
             lecteur.Lire(Chemin(dossier, fichier.nom), fichier);
             fichier.lu = true;
         } catch (const Erreur &erreur) {
-            fichier.lignes.clear();
             if (!fichier.reference)
                 bilan.Illisibles.append({fichier.nom, erreur.message()});
         }
@@ -405,30 +509,36 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
             ++j;
         for (qsizetype k = i; k < j; ++k) {
             FichierLu &f = fichiers[k];
-            if (f.lignes.isEmpty())
+            if (f.Taille() == 0)
                 continue;
-            for (auto it = parPremiereLigne.constFind(f.lignes.first().empreinte);
-                 it != parPremiereLigne.cend() && it.key() == f.lignes.first().empreinte; ++it) {
+            const quint64 premiere = Empreinte(lignes[f.debut]);
+            for (auto it = parPremiereLigne.constFind(premiere); it != parPremiereLigne.cend() && it.key() == premiere;
+                 ++it) {
                 const FichierLu &g = fichiers[it.value()];
-                if (g.lignes.size() > f.propresDepuis && Commence(g, f))
-                    f.propresDepuis = g.lignes.size();
+                if (g.Taille() > f.propresDepuis && Commence(lignes, g, f))
+                    f.propresDepuis = g.Taille();
             }
             for (qsizetype h = i; h < j && !f.remplace; ++h) {
                 const FichierLu &autre = fichiers[h];
-                if (h == k || !Commence(f, autre))
+                if (h == k || !Commence(lignes, f, autre))
                     continue;
-                f.remplace = f.lignes.size() < autre.lignes.size() || h > k;
+                f.remplace = f.Taille() < autre.Taille() || h > k;
             }
         }
         for (qsizetype k = i; k < j; ++k) {
-            if (!fichiers[k].lignes.isEmpty())
-                parPremiereLigne.insert(fichiers[k].lignes.first().empreinte, int(k));
+            if (fichiers[k].Taille() > 0)
+                parPremiereLigne.insert(Empreinte(lignes[fichiers[k].debut]), int(k));
         }
         i = j;
     }
 
-    // The sums, with the other profiles numbered as they are first counted.
-    QList<int> numeros(autresProfils.size(), -1);
+    // The sums, the rows counted kept in place in the one list, the other
+    // profiles numbered as they are first counted.
+    for (const QByteArray &texte : heures.Liste())
+        bilan.Textes.append(DepuisAnsi(texte));
+    QList<int> numeros(autresProfils.Liste().size(), -1);
+    QList<SessionPeriode> &sessions = lignes;
+    qsizetype gardees = 0;
     for (const FichierLu &f : std::as_const(fichiers)) {
         if (f.reference || !f.lu)
             continue;
@@ -440,15 +550,16 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Fichiers.append(f.nom);
         if (f.remplace)
             continue;
-        for (qsizetype r = f.propresDepuis; r < f.lignes.size(); ++r) {
-            SessionPeriode session = f.lignes[r].session;
-            session.Date = f.date;
+        for (qsizetype r = f.debut + f.propresDepuis; r < f.fin; ++r) {
+            SessionPeriode &session = sessions[gardees];
+            if (gardees++ != r)
+                session = sessions[r];
             session.Fichier = numeroFichier;
             if (session.Profil >= 3) {
                 int &numero = numeros[session.Profil - 3];
                 if (numero < 0) {
                     numero = int(bilan.Profils.size());
-                    bilan.Profils.append({DepuisAnsi(autresProfils[session.Profil - 3]), {}});
+                    bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
                 }
                 session.Profil = numero;
             }
@@ -458,9 +569,10 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
             bilan.Total.Ajouter(session);
             AjouterHeures(bilan.SecondesParHeure, session.SecDebut, session.SecFin);
             bilan.LignesDouteuses += session.Douteuse;
-            bilan.Sessions.append(std::move(session));
         }
     }
+    sessions.resize(gardees);
+    bilan.Sessions = std::move(sessions);
     return bilan;
 }
 

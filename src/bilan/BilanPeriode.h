@@ -35,11 +35,13 @@ struct SessionPeriode
     int Profil = 0;      // index into BilanPeriode::Profils
     qint64 Centimes = 0; // the amount in hundredths of a dinar
     int Fichier = 0;     // index into BilanPeriode::Fichiers
-    // The cells' own texts (leading spaces dropped) when they are not times.
-    QString TexteDebut;
-    QString TexteFin;
+    // When a time cell is not a time: its text, leading spaces dropped, as an
+    // index into BilanPeriode::Textes; -1 otherwise.
+    int TexteDebut = -1;
+    int TexteFin = -1;
     bool Douteuse = false; // a post, time, minutes or amount cell that does not read
 };
+Q_DECLARE_TYPEINFO(SessionPeriode, Q_RELOCATABLE_TYPE);
 
 struct SommePeriode
 {
@@ -82,6 +84,7 @@ struct BilanPeriode
     QString Dossier;
     QList<SessionPeriode> Sessions; // by date, then run order, then row order
     QStringList Fichiers;           // names of the files read, relative to Dossier
+    QStringList Textes;             // time cells that are not times
     QList<JourPeriode> Jours;       // every date of the range with a readable day file
     std::array<SommePeriode, NbPostes + 1> Postes{}; // [0]: rows without a post number
     // "Simple", "Abonné", "Privilégié", then any other text met, as found.
@@ -98,6 +101,10 @@ struct BilanPeriode
     int JoursOuverts() const;
     // Mean number of busy posts in hour h over the days with sessions.
     double PostesOccupes(int heure) const;
+    // The start or end of a session as "09:05:03", or the cell's text when
+    // it is not a time.
+    QString TexteDebut(const SessionPeriode &session) const;
+    QString TexteFin(const SessionPeriode &session) const;
 };
 
 // Called after each file with the files done and the files to read; false

@@ -3,7 +3,6 @@
 #include "BilanPeriode.h"
 #include "runtime/FichierTexte.h"
 
-#include <QTime>
 
 namespace {
 
@@ -31,13 +30,6 @@ void Ligne(QString &sortie, const QStringList &champs)
     sortie += FinLigne;
 }
 
-QString Heure(int secondes, const QString &texte)
-{
-    if (secondes < 0)
-        return texte;
-    return QTime(0, 0).addSecs(secondes).toString(QStringLiteral("HH:mm:ss"));
-}
-
 QString Date(const QDate &date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -59,7 +51,7 @@ QByteArray CsvBilanPeriode(const BilanPeriode &bilan)
                   QStringLiteral("Fichier")});
     for (const SessionPeriode &s : bilan.Sessions) {
         Ligne(texte, {Date(s.Date), s.Poste > 0 ? QString::number(s.Poste) : QString(),
-                      Heure(s.SecDebut, s.TexteDebut), Heure(s.SecFin, s.TexteFin), QString::number(s.Minutes),
+                      bilan.TexteDebut(s), bilan.TexteFin(s), QString::number(s.Minutes),
                       bilan.Profils[s.Profil].Nom, Somme(s.Centimes), bilan.Fichiers[s.Fichier]});
     }
     texte += FinLigne;

@@ -34,16 +34,20 @@ TeteBilan LireTeteBilan(LecteurTexte &lecteur);
 void LireCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, QList<QString> &cellules);
 
 // The cells that LireCellulesBilan reads, handed one at a time as the bytes
-// of the file to `cellule(index, octets)`, without a copy: the bytes last
-// until the next read, so each cell is used before the next one comes.
+// of the file to `cellule(ligne, colonne, octets)`, rows and columns from 0,
+// without a copy: the bytes last until the next read, so each cell is used
+// before the next one comes.
 template<typename Fonction>
 void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&cellule)
 {
-    if (lignes <= 0 || colonnes <= 0)
-        return;
-    const qint64 total = lignes * colonnes;
-    for (qint64 i = 0; i < total && !lecteur.Fin(); ++i)
-        cellule(i, lecteur.LireLigneVue(LongueurCellule));
+    QByteArrayView octets;
+    for (qint64 r = 0; r < lignes; ++r) {
+        for (qint64 c = 0; c < colonnes; ++c) {
+            if (!lecteur.LireLigneVue(octets, LongueurCellule))
+                return;
+            cellule(r, c, octets);
+        }
+    }
 }
 
 // Number of rows that `nbCellules` cells begin, `colonnes` to a row.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,6 +154,8 @@ bool LecteurTexte::Remplir()
     }
     m_tampon.resize(lus);
     m_pos = 0;
+    const void *ctrlZ = std::memchr(m_tampon.constData(), CtrlZ, static_cast<size_t>(lus));
+    m_finTexte = ctrlZ ? static_cast<const char *>(ctrlZ) - m_tampon.constData() : lus;
     if (lus == 0) {
         m_fin = true;
         return false;
@@ -182,23 +185,14 @@ QString LecteurTexte::LireLigne(qsizetype max)
     return DepuisAnsi(ligne);
 }
 
-QByteArrayView LecteurTexte::LireLigneVue(qsizetype max)
+bool LecteurTexte::LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max)
 {
-    if (m_pos < m_tampon.size() || Remplir()) {
-        const char *debut = m_tampon.constData() + m_pos;
-        const char *finTampon = m_tampon.constData() + m_tampon.size();
-        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
-        // Looking past the CR would refill the buffer under the view: only a
-        // CR with its next byte in the buffer is taken here.
-        if (finTampon - arret >= 2 && *arret == '\r') {
-            const qsizetype longueur = arret - debut;
-            m_pos += longueur + (arret[1] == '\n' ? 2 : 1);
-            return QByteArrayView(debut, max >= 0 ? std::min(longueur, max) : longueur);
-        }
-    }
+    if (Fin())
+        return false;
     m_ligne.clear();
     LireOctetsLigne(m_ligne, max);
-    return m_ligne;
+    ligne = m_ligne;
+    return true;
 }
 
 void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)

@@ -573,6 +573,11 @@ void TestBilanPeriode::lectureIdentique_data()
         contenu += QByteArray(65536 + decalage - contenu.size(), 'y') + "\r\n" + QByteArray(30, 'z') + "\r\nfin\r\n";
         QTest::newRow(qPrintable(QStringLiteral("bord du tampon %1").arg(decalage))) << contenu;
     }
+    // A Ctrl-Z in the second buffer ends the text there.
+    QByteArray long_ = "100000\r\n1\r\n0\r\n0\r\n0\r\n";
+    for (int i = 0; long_.size() < 70000; ++i)
+        long_ += QByteArray::number(i) + "\r\n";
+    QTest::newRow("Ctrl-Z dans le second tampon") << long_ + "avant\x1a" "apres\r\nplus\r\n";
 }
 
 void TestBilanPeriode::lectureIdentique()
@@ -590,10 +595,11 @@ void TestBilanPeriode::lectureIdentique()
     LireTeteBilan(periode);
     QList<QString> lues;
     qint64 suivant = 0;
-    ParcourirCellulesBilan(periode, qint64(tete.Lignes) - 1, tete.Colonnes, [&](qint64 i, QByteArrayView octets) {
-        QCOMPARE(i, suivant++);
-        lues.append(DepuisAnsi(octets));
-    });
+    ParcourirCellulesBilan(periode, qint64(tete.Lignes) - 1, tete.Colonnes,
+                           [&](qint64 r, qint64 c, QByteArrayView octets) {
+                               QCOMPARE(r * tete.Colonnes + c, suivant++);
+                               lues.append(DepuisAnsi(octets));
+                           });
     QCOMPARE(lues, attendues);
     QVERIFY(!attendues.isEmpty());
 }
