@@ -12,15 +12,18 @@
 //   tavelis_bench --demarrage-nu                 child: start-up time of one bare window
 //   tavelis_bench --memoire-nue                  child: peak memory of one bare window
 //   tavelis_bench --memoire-consultation <file>  child: peak memory after consulting <file>
+//   tavelis_bench --annee                        the period summary's line alone
 
 #include "Banc.h"
 #include "app/Application.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/BilanPeriode.h"
 #include "bilan/FichierJour.h"
 #include "bilan/LectureBilan.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "postes/TPoste.h"
+#include "runtime/Cp1252.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
@@ -460,6 +463,84 @@ Consultation Consulter(const QString &fichier, int n, int fois)
     return resultat;
 }
 
+// A year of day files of n sessions each, in `dossier`, as the balance
+// window writes them; returns their names.
+QStringList EcrireAnnee(const QString &dossier, int annee, int n)
+{
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
+                                      QStringLiteral("Privilégié")};
+    static constexpr int Prix[] = {60, 40, 80};
+    if (!QDir().mkpath(dossier))
+        Abandon(QStringLiteral("cannot make %1").arg(dossier));
+    QStringList noms;
+    for (QDate jour(annee, 1, 1); jour.year() == annee; jour = jour.addDays(1)) {
+        const int graine = jour.dayOfYear();
+        QByteArray octets = QByteArray::number(n + 1) + "\r\n6\r\n36000\r\n0\r\n 1.00000000000000E+0004\r\n";
+        for (int i = 0; i < n; ++i) {
+            const int debut = 8 * 3600 + (i * 197 + graine * 31) % (13 * 3600);
+            const int duree = 300 + (i * 37 + graine) % 5400;
+            const int fin = debut + duree;
+            const int p = (i + graine) % 3;
+            const QStringList cellules = {
+                QString(9, u' ') + QString::number(1 + (i + graine) % NbPostes),
+                QStringLiteral("  ") + TexteHeure(debut / 3600, debut / 60 % 60, debut % 60),
+                QStringLiteral("  ") + TexteHeure(fin / 3600, fin / 60 % 60, fin % 60),
+                QString(15, u' ') + QString::number(MinutesDuree(duree)), QString(6, u' ') + Profils[p],
+                QString(10, u' ') + TexteCentimes(qRound64(Prix[p] * duree / 36.0), u'.')};
+            for (const QString &cellule : cellules)
+                octets += VersAnsi(cellule) + "\r\n";
+        }
+        const QString nom = dossier + u'/' + NomFichierJour(jour);
+        QFile fichier(nom);
+        if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size())
+            Abandon(QStringLiteral("cannot write %1").arg(nom));
+        noms.append(nom);
+    }
+    return noms;
+}
+
+struct Annee
+{
+    Mesure resume;
+    qint64 octets;
+    int fichiers;
+};
+
+// The period summary of a year of day files against the plain read of the
+// same files.
+Annee ResumerAnnee(const QString &dossier, int fois)
+{
+    const int annee = 2003;
+    constexpr int Sessions = 200;
+    const QStringList noms = EcrireAnnee(dossier, annee, Sessions);
+    Annee resultat{};
+    resultat.fichiers = int(noms.size());
+    resultat.resume = Alterner(
+        fois,
+        [&] {
+            BilanPeriode bilan;
+            const Temps t = Duree([&] { bilan = CalculerBilanPeriode(dossier, QDate(annee, 1, 1), QDate(annee, 12, 31)); });
+            if (bilan.Total.Sessions != qint64(noms.size()) * Sessions || bilan.Jours.size() != noms.size()
+                || !bilan.Illisibles.isEmpty() || bilan.LignesDouteuses != 0)
+                Abandon(QStringLiteral("the summary counted %1 sessions").arg(bilan.Total.Sessions));
+            return t;
+        },
+        [&] {
+            qint64 octets = 0;
+            const Temps t = Duree([&] {
+                for (const QString &nom : noms) {
+                    QFile lu(nom);
+                    if (!lu.open(QIODevice::ReadOnly))
+                        Abandon(QStringLiteral("cannot read %1").arg(nom));
+                    octets += lu.readAll().size();
+                }
+            });
+            resultat.octets = octets;
+            return t;
+        });
+    return resultat;
+}
+
 // Runs this program in a child mode and returns what it printed.
 QByteArray Enfant(const QStringList &arguments)
 {
@@ -608,6 +689,11 @@ int Tableau(const QString &dossier)
                    QStringLiteral("the consultation's read of the same file"), consultation.rapport.plancher,
                    QStringLiteral("<= 2"), 2});
 
+    const Annee annee = ResumerAnnee(dossier + QStringLiteral("/annee"), 15);
+    lignes.append({QStringLiteral("period summary, a year (365 day files of 200 rows)"), annee.resume.figure,
+                   QStringLiteral("same 365 files opened and read whole"), annee.resume.plancher,
+                   QStringLiteral("<= 2"), 2});
+
     const std::int64_t nu = PicEnfant({QStringLiteral("--memoire-nue")});
     const std::int64_t consulte = PicEnfant({QStringLiteral("--memoire-consultation"), consultee});
     const double ecartMio = double(consulte - nu) / 1024.0;
@@ -615,14 +701,25 @@ int Tableau(const QString &dossier)
     std::printf("tavelis_bench: medians of %d (fresh start-up), %d (warm start-up), %d (accounting), %d (consulting, "
                 "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's CPU time in brackets; the "
                 "ratio is of wall times.\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
-                "took %.0f ms.\n\n",
+                "took %.0f ms. Year of day files: %d files, %lld bytes, %d repetitions.\n\n",
                 froid.fois, demarrage.fois, grand.compte.fois, consultation.consultation.fois, static_cast<long long>(grand.octets),
-                grand.prechargement);
+                grand.prechargement, annee.fichiers, static_cast<long long>(annee.octets), annee.resume.fois);
     Imprimer(lignes);
     const bool memoireTenue = ecartMio <= 40.0;
     std::printf("\nPeak memory (VmHWM, median of 3 child processes): bare window %.1f MiB; after consulting "
                 "the 10 000-session file %.1f MiB;\ndifference %+.1f MiB (goal <= +40 MiB: %s)\n",
                 double(nu) / 1024.0, double(consulte) / 1024.0, ecartMio, memoireTenue ? "yes" : "NO");
+    return 0;
+}
+
+int TableauAnnee(const QString &dossier)
+{
+    const Annee annee = ResumerAnnee(dossier + QStringLiteral("/annee"), 15);
+    std::printf("Year of day files: %d files, %lld bytes; medians of %d repetitions.\n\n", annee.fichiers,
+                static_cast<long long>(annee.octets), annee.resume.fois);
+    Imprimer({{QStringLiteral("period summary, a year (365 day files of 200 rows)"), annee.resume.figure,
+               QStringLiteral("same 365 files opened and read whole"), annee.resume.plancher, QStringLiteral("<= 2"),
+               2}});
     return 0;
 }
 
@@ -675,9 +772,11 @@ int main(int argc, char *argv[])
         code = EnfantConsultation(arguments[2]);
     else if (arguments.size() == 1)
         code = Tableau(dossier.path());
+    else if (arguments.size() == 2 && mode == QStringLiteral("--annee"))
+        code = TableauAnnee(dossier.path());
     else
         Abandon(QStringLiteral("usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | "
-                               "--demarrage-nu | --demarrage <folder>]"));
+                               "--demarrage-nu | --demarrage <folder> | --annee]"));
     Horloge::Reelle();
     QDir::setCurrent(QDir::rootPath());
     return code;

@@ -28,6 +28,15 @@ std::optional<QFont> DialoguesTest::ChoisirPolice(QWidget *, const QFont &initia
     return polices.isEmpty() ? std::nullopt : polices.takeFirst();
 }
 
+std::optional<QString> DialoguesTest::EnregistrerFichier(QWidget *, const QString &titre, const QString &filtre,
+                                                        const QString &nomPropose)
+{
+    titresEnregistrement.append(titre);
+    filtresEnregistrement.append(filtre);
+    nomsProposes.append(nomPropose);
+    return enregistrements.isEmpty() ? std::nullopt : enregistrements.takeFirst();
+}
+
 std::optional<int> ImprimanteTest::DialogueImpression(QWidget *)
 {
     ++dialoguesMontres;
@@ -63,4 +72,17 @@ void ImprimanteTest::Ecrire(int x, int y, const QString &texte)
     if (documents.isEmpty())
         return;
     documents.last().textes.append({documents.last().pages, x, y, texte, m_police, m_points, m_style});
+}
+
+QSize ImprimanteTest::TailleTexte(const QString &texte)
+{
+    const int points = m_points > 0 ? m_points : 1;
+    return {int(texte.size()) * points * 4, points * 12};
+}
+
+void ImprimanteTest::DessinerImage(const QRect &place, const QImage &image)
+{
+    if (documents.isEmpty())
+        return;
+    documents.last().images.append({documents.last().pages, place, image});
 }

@@ -41,8 +41,15 @@ class DialoguesTest : public IDialogues
 public:
     std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre, const QString &filtre) override;
     std::optional<QFont> ChoisirPolice(QWidget *parent, const QFont &initiale) override;
+    std::optional<QString> EnregistrerFichier(QWidget *parent, const QString &titre, const QString &filtre,
+                                              const QString &nomPropose) override;
 
     QList<std::optional<QString>> fichiers;
+    // The save dialog's answers, and what it was opened with.
+    QList<std::optional<QString>> enregistrements;
+    QStringList titresEnregistrement;
+    QStringList filtresEnregistrement;
+    QStringList nomsProposes;
     QList<std::optional<QFont>> polices;
     QStringList titresFichier;
     QStringList filtresFichier;
@@ -63,10 +70,17 @@ public:
         int points;
         unsigned style;
     };
+    struct Image
+    {
+        int page;
+        QRect place;
+        QImage image;
+    };
     struct Document
     {
         int pages = 1;
         QList<Texte> textes;
+        QList<Image> images;
         bool termine = false;
     };
 
@@ -77,10 +91,16 @@ public:
     int HauteurPage() override { return hauteurPage; }
     void DefinirPolice(const QString &nom, int points, unsigned style) override;
     void Ecrire(int x, int y, const QString &texte) override;
+    int LargeurPage() override { return largeurPage; }
+    // About 600 dpi: a character 4 pixels wide per point of the font, a line
+    // 12 pixels high per point.
+    QSize TailleTexte(const QString &texte) override;
+    void DessinerImage(const QRect &place, const QImage &image) override;
 
     // Answer of the print dialog: the copies, or nullopt for cancel.
     std::optional<int> copies = 1;
     int hauteurPage = 3300;
+    int largeurPage = 2400;
     int dialoguesMontres = 0;
     QList<Document> documents;
 

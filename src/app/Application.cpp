@@ -6,6 +6,7 @@
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
+#include "bilan/TFenPeriode.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
 #include "tarifs/TFenConfig.h"
@@ -33,6 +34,7 @@ void CreerFenetres()
     FenBilanC = new TFenBilanC;
     FenAbonnes = new TFenAbonnes;
     FenCodeAbonne = new TFenCodeAbonne;
+    FenPeriode = new TFenPeriode;
 }
 
 template<typename T>
@@ -44,6 +46,7 @@ static void Detruire(T *&fenetre)
 
 void DetruireFenetres()
 {
+    Detruire(FenPeriode);
     Detruire(FenCodeAbonne);
     Detruire(FenAbonnes);
     Detruire(FenBilanC);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "runtime/FichierTexte.h"
+
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
-
-class LecteurTexte;
 
 // The five values at the head of a day file.
 struct TeteBilan
@@ -31,6 +32,23 @@ TeteBilan LireTeteBilan(LecteurTexte &lecteur);
 // at the end of the file: a head that announces more than the file holds
 // costs nothing for what is missing.
 void LireCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, QList<QString> &cellules);
+
+// The cells that LireCellulesBilan reads, handed one at a time as the bytes
+// of the file to `cellule(ligne, colonne, octets)`, rows and columns from 0,
+// without a copy: the bytes last until the next read, so each cell is used
+// before the next one comes.
+template<typename Fonction>
+void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&cellule)
+{
+    QByteArrayView octets;
+    for (qint64 r = 0; r < lignes; ++r) {
+        for (qint64 c = 0; c < colonnes; ++c) {
+            if (!lecteur.LireLigneVue(octets, LongueurCellule))
+                return;
+            cellule(r, c, octets);
+        }
+    }
+}
 
 // Number of rows that `nbCellules` cells begin, `colonnes` to a row.
 qint64 LignesCommencees(qint64 nbCellules, qint64 colonnes);

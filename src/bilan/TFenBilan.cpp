@@ -3,6 +3,7 @@
 #include "EnTeteBilan.h"
 #include "ImprimerBilan.h"
 #include "TFenBilanC.h"
+#include "TFenPeriode.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
 #include "state/Totaux.h"
@@ -72,6 +73,10 @@ TFenBilan::TFenBilan()
                              QRect(192, 368, 75, 25));
     BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(304, 368, 75, 25));
     DefinirBoutonParDefaut(BitBtn1);
+    // Out of the Tab order, which stays as it was; its access key reaches it.
+    BtnPeriode = CreerBouton(this, QStringLiteral("BtnPeriode"), QStringLiteral("Bilan de la &période"),
+                             QRect(416, 368, 121, 25));
+    BtnPeriode->setFocusPolicy(Qt::NoFocus);
 
     setTabOrder(TabBilan, BitBtn1);
     setTabOrder(BitBtn1, BtnImpression);
@@ -83,6 +88,7 @@ TFenBilan::TFenBilan()
     Relier(BtnImpression, &QPushButton::clicked, this, [this] { BtnImpressionClick(); });
     Relier(BtnConsult, &QPushButton::clicked, this, [this] { BtnConsultClick(); });
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    Relier(BtnPeriode, &QPushButton::clicked, this, [this] { BtnPeriodeClick(); });
 
     Centrer();
 }
@@ -144,4 +150,9 @@ void TFenBilan::BtnConsultClick()
 void TFenBilan::BitBtn1Click()
 {
     hide();
+}
+
+void TFenBilan::BtnPeriodeClick()
+{
+    FenPeriode->Montrer();
 }

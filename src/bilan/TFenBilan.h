@@ -33,6 +33,8 @@ public:
     void BtnImpressionClick();
     void BtnConsultClick();
     void BitBtn1Click();
+    // "Bilan de la période": the summary of the day files of a range.
+    void BtnPeriodeClick();
 
     GrilleTexte *TabBilan = nullptr;
     QToolButton *SpeedButton1 = nullptr;
@@ -44,6 +46,7 @@ public:
     QPushButton *BtnImpression = nullptr;
     QPushButton *BtnConsult = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    QPushButton *BtnPeriode = nullptr;
 
 private:
     // Knows which day files this run wrote, so an earlier run's file is kept.

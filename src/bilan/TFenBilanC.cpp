@@ -95,9 +95,14 @@ void TFenBilanC::Consulter(QWidget *parent)
         QStringLiteral("Fichiers Textes (*.txt)"));
     if (!chemin)
         return;
-    Etat().FichierConsulte = *chemin;
+    ConsulterFichier(*chemin);
+}
 
-    LecteurTexte lecteur(*chemin);
+void TFenBilanC::ConsulterFichier(const QString &chemin)
+{
+    Etat().FichierConsulte = chemin;
+
+    LecteurTexte lecteur(chemin);
     const TeteBilan tete = LireTeteBilan(lecteur);
     Montrer();
 

@@ -15,6 +15,8 @@ public:
     // The whole "Consultation" action of the balance window: file dialog,
     // reading, showing this window filled with the chosen day.
     void Consulter(QWidget *parent);
+    // The same from the reading on, for a file already chosen.
+    void ConsulterFichier(const QString &chemin);
 
     void BtnImpressionClick();
     void BitBtn1Click();

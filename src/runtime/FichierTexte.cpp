@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -230,6 +231,8 @@ bool LecteurTexte::Remplir()
     }
     m_tampon.resize(lus);
     m_pos = 0;
+    const void *ctrlZ = std::memchr(m_tampon.constData(), CtrlZ, static_cast<size_t>(lus));
+    m_finTexte = ctrlZ ? static_cast<const char *>(ctrlZ) - m_tampon.constData() : lus;
     if (lus == 0) {
         m_fin = true;
         return false;
@@ -255,6 +258,22 @@ int LecteurTexte::Regarder()
 QString LecteurTexte::LireLigne(qsizetype max)
 {
     QByteArray ligne;
+    LireOctetsLigne(ligne, max);
+    return DepuisAnsi(ligne);
+}
+
+bool LecteurTexte::LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max)
+{
+    if (Fin())
+        return false;
+    m_ligne.clear();
+    LireOctetsLigne(m_ligne, max);
+    ligne = m_ligne;
+    return true;
+}
+
+void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)
+{
     for (;;) {
         if (m_pos >= m_tampon.size() && !Remplir())
             break;
@@ -277,7 +296,6 @@ QString LecteurTexte::LireLigne(qsizetype max)
             Avancer();
         break;
     }
-    return DepuisAnsi(ligne);
 }
 
 void LecteurTexte::PasserLigne()

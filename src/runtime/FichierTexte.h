@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 // Text files with the run-time library's rules: lines end with CR (an LF
@@ -27,6 +29,28 @@ public:
     // (the rest of the line is passed over); the line end is passed over.
     // At the end of the file: an empty text.
     QString LireLigne(qsizetype max = -1);
+    // The same line as bytes of the file, without a copy when the line lies
+    // whole in the buffer: the view lasts until the next read. False, with
+    // nothing read, at the end of the readable text (where Fin() is true).
+    bool LireLigneVue(QByteArrayView &ligne, qsizetype max = -1)
+    {
+        // Inline for the common case: the line, its CR and the byte after it
+        // in the buffer (looking further would refill it under the view),
+        // before any Ctrl-Z.
+        const char *donnees = m_tampon.constData();
+        const char *debut = donnees + m_pos;
+        const char *finTexte = donnees + std::min(m_tampon.size(), m_finTexte);
+        const char *cr = debut < finTexte
+            ? static_cast<const char *>(std::memchr(debut, '\r', static_cast<size_t>(finTexte - debut)))
+            : nullptr;
+        if (cr && cr + 1 < donnees + m_tampon.size()) {
+            const qsizetype longueur = cr - debut;
+            m_pos += longueur + (cr[1] == '\n' ? 2 : 1);
+            ligne = QByteArrayView(debut, max >= 0 ? std::min(longueur, max) : longueur);
+            return true;
+        }
+        return LireLigneVueCopiee(ligne, max);
+    }
 
     // A token: characters of code 32 or less are skipped (line ends too),
     // then at most 32 characters up to the next such character. At the end of
@@ -44,6 +68,8 @@ public:
 
 private:
     QByteArray LireJeton(int max);
+    void LireOctetsLigne(QByteArray &ligne, qsizetype max);
+    bool LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max);
     bool Remplir();
     int Regarder();
     void Avancer() { ++m_pos; }
@@ -51,6 +77,8 @@ private:
     int m_fd = -1;
     QString m_nom;
     QByteArray m_tampon;
+    QByteArray m_ligne; // a line that runs past the buffer, for LireLigneVue
+    qsizetype m_finTexte = 0; // first Ctrl-Z in the buffer, or its size
     qsizetype m_pos = 0;
     bool m_fin = false;
 };

@@ -1,7 +1,11 @@
 #include "Dialogues.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -28,6 +32,33 @@ public:
         if (!confirme)
             return std::nullopt;
         return choix;
+    }
+
+    std::optional<QString> EnregistrerFichier(QWidget *parent, const QString &titre, const QString &filtre,
+                                              const QString &nomPropose) override
+    {
+        // Qt's own texts of the dialog in French, for this dialog only: the
+        // other windows keep theirs.
+        QTranslator traduction;
+        const bool traduit = traduction.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (traduit)
+            QCoreApplication::installTranslator(&traduction);
+        QFileDialog dialogue(parent, titre, nomPropose, filtre);
+        dialogue.setAcceptMode(QFileDialog::AcceptSave);
+        dialogue.setFileMode(QFileDialog::AnyFile);
+        dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialogue.setLocale(QLocale(QLocale::French, QLocale::France));
+        dialogue.setSizeGripEnabled(true);
+        const qsizetype point = filtre.lastIndexOf(QStringLiteral("*."));
+        if (point >= 0)
+            dialogue.setDefaultSuffix(filtre.mid(point + 2).section(u')', 0, 0).section(u' ', 0, 0));
+        const bool accepte = dialogue.exec() == QDialog::Accepted && !dialogue.selectedFiles().isEmpty();
+        if (traduit)
+            QCoreApplication::removeTranslator(&traduction);
+        if (!accepte)
+            return std::nullopt;
+        return dialogue.selectedFiles().constFirst();
     }
 };
 

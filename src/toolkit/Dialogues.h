@@ -17,6 +17,11 @@ public:
                                                  const QString &filtre) = 0;
     // Font dialog opening on `initiale`.
     virtual std::optional<QFont> ChoisirPolice(QWidget *parent, const QFont &initiale) = 0;
+    // File-save dialog in French with a title, one filter such as
+    // "Fichiers CSV (*.csv)" and a proposed name; it asks before replacing a
+    // file, and adds the filter's extension to a name typed without one.
+    virtual std::optional<QString> EnregistrerFichier(QWidget *parent, const QString &titre, const QString &filtre,
+                                                      const QString &nomPropose) = 0;
 };
 
 IDialogues &Dialogues();

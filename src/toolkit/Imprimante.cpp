@@ -90,6 +90,28 @@ public:
         m_peintre->drawText(QPoint(x, y + m_peintre->fontMetrics().ascent()), texte);
     }
 
+    int LargeurPage() override
+    {
+        QPrinter &imprimante = Imprimante();
+        return imprimante.pageLayout().paintRectPixels(imprimante.resolution()).width();
+    }
+
+    QSize TailleTexte(const QString &texte) override
+    {
+        if (!m_peintre)
+            return {};
+        const QFontMetrics mesures = m_peintre->fontMetrics();
+        return {mesures.horizontalAdvance(texte), mesures.lineSpacing()};
+    }
+
+    void DessinerImage(const QRect &place, const QImage &image) override
+    {
+        if (!m_peintre)
+            return;
+        m_peintre->setRenderHint(QPainter::SmoothPixmapTransform);
+        m_peintre->drawImage(place, image);
+    }
+
     void DefinirFichierPdf(const QString &chemin)
     {
         Imprimante().setOutputFileName(chemin);

@@ -2,6 +2,9 @@
 
 #include "runtime/SurfaceImpression.h"
 
+#include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -15,6 +18,11 @@ public:
     // Print dialog: on confirmation the chosen printer becomes the one printed
     // to, and the number of copies asked for is returned.
     virtual std::optional<int> DialogueImpression(QWidget *parent) = 0;
+    virtual int LargeurPage() = 0;
+    // Width of a text and height of a line in the font set.
+    virtual QSize TailleTexte(const QString &texte) = 0;
+    // A picture scaled into `place`.
+    virtual void DessinerImage(const QRect &place, const QImage &image) = 0;
 };
 
 IImprimante &Imprimante();

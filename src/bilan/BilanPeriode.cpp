@@ -1,0 +1,653 @@
+#include "BilanPeriode.h"
+
+#include "FichierJour.h"
+#include "LectureBilan.h"
+#include "runtime/Cp1252.h"
+#include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
+
+#include <QDir>
+#include <QHash>
+#include <QLocale>
+#include <QMultiHash>
+#include <QTime>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int SecondesParJour = 24 * 3600;
+constexpr qint64 ColonnesSession = 6;
+
+// The profiles as the accounting writes them, in the file's code page.
+const QByteArray ProfilsConnus[] = {QByteArrayLiteral("Simple"), QByteArrayLiteral("Abonn\xe9"),
+                                    QByteArrayLiteral("Privil\xe9gi\xe9")};
+
+bool Chiffre(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits only, at most `max` of them.
+bool LireNaturel(QByteArrayView texte, int max, qint64 &valeur)
+{
+    if (texte.isEmpty() || texte.size() > max)
+        return false;
+    valeur = 0;
+    for (const char c : texte) {
+        if (!Chiffre(c))
+            return false;
+        valeur = valeur * 10 + (c - '0');
+    }
+    return true;
+}
+
+bool LireEntierSigne(QByteArrayView texte, qint64 &valeur)
+{
+    const bool negatif = texte.startsWith('-');
+    if (negatif || texte.startsWith('+'))
+        texte = texte.sliced(1);
+    if (!LireNaturel(texte, 9, valeur))
+        return false;
+    if (negatif)
+        valeur = -valeur;
+    return true;
+}
+
+// The rows of every file read, one list: each file knows its stretch of
+// it.
+using Lignes = QList<SessionPeriode>;
+
+bool MemeLigne(const Lignes &l, qsizetype a, qsizetype b)
+{
+    const SessionPeriode &x = l[a];
+    const SessionPeriode &y = l[b];
+    return x.Poste == y.Poste && x.SecDebut == y.SecDebut && x.SecFin == y.SecFin && x.Minutes == y.Minutes
+        && x.Profil == y.Profil && x.Centimes == y.Centimes && x.TexteDebut == y.TexteDebut
+        && x.TexteFin == y.TexteFin && x.Douteuse == y.Douteuse;
+}
+
+quint64 Melanger(quint64 h, quint64 v)
+{
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h;
+}
+
+// A print of a row's values, to find the files that begin alike.
+quint64 Empreinte(const SessionPeriode &s)
+{
+    quint64 h = 0;
+    for (const qint64 v : {qint64(s.Poste), qint64(s.SecDebut), qint64(s.SecFin), qint64(s.Minutes),
+                           qint64(s.Profil), s.Centimes, qint64(s.TexteDebut), qint64(s.TexteFin)})
+        h = Melanger(h, quint64(v));
+    return h;
+}
+
+struct FichierLu
+{
+    QDate date;
+    int copie = 0;
+    QString nom;
+    bool reference = false; // read only to recognise its rows in the range
+    bool lu = false;
+    qsizetype debut = 0; // its rows in Lignes
+    qsizetype fin = 0;
+    qsizetype propresDepuis = 0; // rows before this one are an earlier date's
+    bool remplace = false;       // every row is in another file of its date
+
+    qsizetype Taille() const { return fin - debut; }
+};
+
+// Texts met while reading, each numbered once in the order met.
+class Numeros
+{
+public:
+    int Numero(QByteArrayView texte)
+    {
+        const QByteArray cle = texte.toByteArray();
+        const auto trouve = m_numeros.constFind(cle);
+        if (trouve != m_numeros.cend())
+            return trouve.value();
+        const int numero = int(m_textes.size());
+        m_textes.append(cle);
+        m_numeros.insert(cle, numero);
+        return numero;
+    }
+    const QList<QByteArray> &Liste() const { return m_textes; }
+
+private:
+    QList<QByteArray> m_textes;
+    QHash<QByteArray, int> m_numeros;
+};
+
+// The blanks that QByteArrayView::trimmed() drops, without a call per cell.
+QByteArrayView Elaguer(QByteArrayView texte)
+{
+    const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    // The cells begin with runs of spaces: eight at a time.
+    while (fin - debut >= 8) {
+        quint64 mot;
+        std::memcpy(&mot, texte.data() + debut, 8);
+        const quint64 autres = mot ^ 0x2020202020202020ull;
+        if (autres != 0) {
+            debut += std::countr_zero(autres) / 8;
+            break;
+        }
+        debut += 8;
+    }
+    while (debut < fin && blanc(texte[debut]))
+        ++debut;
+    while (fin > debut && blanc(texte[fin - 1]))
+        --fin;
+    return texte.sliced(debut, fin - debut);
+}
+
+// Fills the rows: the six cells of a row are kept, then read together. The
+// names of the profiles other than the three are numbered from 3 on, in the
+// order met.
+class Lecteur
+{
+public:
+    Lecteur(Lignes &lignes, Numeros &autresProfils, Numeros &heures)
+        : m_lignes(lignes), m_autres(autresProfils), m_heures(heures)
+    {
+    }
+
+    void Lire(const QString &chemin, FichierLu &fichier)
+    {
+        fichier.debut = m_lignes.size();
+        fichier.fin = fichier.debut;
+        try {
+            LecteurTexte lecteur(chemin);
+            const TeteBilan tete = LireTeteBilan(lecteur);
+            // Counts below 1 count as 1, as in the consultation grid.
+            const qint64 lignes = std::max(tete.Lignes, 1) - 1;
+            const qint64 colonnes = std::max(tete.Colonnes, 1);
+            int vues = 0;
+            ParcourirCellulesBilan(lecteur, lignes, colonnes, [&](qint64, qint64 c, QByteArrayView octets) {
+                if (c == 0 && vues > 0) {
+                    Terminer(fichier.date, vues);
+                    vues = 0;
+                }
+                if (c < ColonnesSession) {
+                    // A copy: the reader's next refill would move the bytes.
+                    m_longueurs[c] = std::min<qsizetype>(octets.size(), LongueurCellule);
+                    std::memcpy(m_cellules[c], octets.data(), size_t(m_longueurs[c]));
+                    vues = int(c) + 1;
+                }
+            });
+            if (vues > 0)
+                Terminer(fichier.date, vues);
+            lecteur.Fermer();
+        } catch (...) {
+            // Nothing of a file that does not read to its end.
+            m_lignes.resize(fichier.debut);
+            throw;
+        }
+        fichier.fin = m_lignes.size();
+    }
+
+private:
+    QByteArrayView Case(int c) const { return Elaguer(QByteArrayView(m_cellules[c], m_longueurs[c])); }
+
+    // A row with nothing in its six cells is not a session (the empty row a
+    // save before any accounting writes); a row cut short by the end of the
+    // file counts with the cells it has.
+    void Terminer(const QDate &date, int vues)
+    {
+        for (int c = vues; c < int(ColonnesSession); ++c)
+            m_longueurs[c] = 0;
+        QByteArrayView cases[ColonnesSession];
+        bool vide = true;
+        for (int c = 0; c < int(ColonnesSession); ++c) {
+            cases[c] = Case(c);
+            vide = vide && cases[c].isEmpty();
+        }
+        if (vide)
+            return;
+
+        SessionPeriode s;
+        s.Date = date;
+        s.Douteuse = vues < ColonnesSession;
+        qint64 valeur = 0;
+        if (LireNaturel(cases[0], 2, valeur) && valeur >= 1 && valeur <= NbPostes)
+            s.Poste = int(valeur);
+        else
+            s.Douteuse = true;
+        s.SecDebut = LireSecondesHeure(cases[1]);
+        if (s.SecDebut < 0) {
+            s.TexteDebut = m_heures.Numero(cases[1]);
+            s.Douteuse = true;
+        }
+        s.SecFin = LireSecondesHeure(cases[2]);
+        if (s.SecFin < 0) {
+            s.TexteFin = m_heures.Numero(cases[2]);
+            s.Douteuse = true;
+        }
+        if (LireEntierSigne(cases[3], valeur))
+            s.Minutes = int(valeur);
+        else
+            s.Douteuse = true;
+        s.Profil = NumeroProfil(cases[4]);
+        if (!LireCentimes(cases[5], s.Centimes))
+            s.Douteuse = true;
+        m_lignes.append(s);
+    }
+
+    int NumeroProfil(QByteArrayView texte)
+    {
+        const int p = texte.isEmpty() ? -1 : texte.front() == 'S' ? 0 : texte.front() == 'A' ? 1 : texte.front() == 'P' ? 2 : -1;
+        if (p >= 0 && texte == ProfilsConnus[p])
+            return p;
+        return m_autres.Numero(texte) + 3;
+    }
+
+    Lignes &m_lignes;
+    Numeros &m_autres;
+    Numeros &m_heures;
+    char m_cellules[ColonnesSession][LongueurCellule];
+    qsizetype m_longueurs[ColonnesSession] = {};
+};
+
+// Whether the rows of `a` begin those of `b`.
+bool Commence(const Lignes &lignes, const FichierLu &a, const FichierLu &b)
+{
+    if (a.Taille() > b.Taille())
+        return false;
+    for (qsizetype i = 0; i < a.Taille(); ++i) {
+        if (!MemeLigne(lignes, a.debut + i, b.debut + i))
+            return false;
+    }
+    return true;
+}
+
+QString Chemin(const QString &dossier, const QString &nom)
+{
+    return dossier.isEmpty() ? nom : dossier + u'/' + nom;
+}
+
+void AjouterHeures(std::array<qint64, 24> &parHeure, int debut, int fin)
+{
+    if (debut < 0 || fin < 0)
+        return;
+    if (fin < debut)
+        fin += SecondesParJour;
+    for (int t = debut; t < fin;) {
+        const int finHeure = std::min(fin, (t / 3600 + 1) * 3600);
+        parHeure[size_t((t / 3600) % 24)] += finHeure - t;
+        t = finHeure;
+    }
+}
+
+} // namespace
+
+int BilanPeriode::JoursOuverts() const
+{
+    return int(std::count_if(Jours.cbegin(), Jours.cend(), [](const JourPeriode &j) { return j.Somme.Sessions > 0; }));
+}
+
+double BilanPeriode::PostesOccupes(int heure) const
+{
+    const int jours = JoursOuverts();
+    if (jours == 0 || heure < 0 || heure >= 24)
+        return 0.0;
+    return double(SecondesParHeure[size_t(heure)]) / (3600.0 * jours);
+}
+
+QString BilanPeriode::TexteDebut(const SessionPeriode &session) const
+{
+    if (session.SecDebut >= 0)
+        return QTime(0, 0).addSecs(session.SecDebut).toString(QStringLiteral("HH:mm:ss"));
+    return session.TexteDebut >= 0 ? Textes.value(session.TexteDebut) : QString();
+}
+
+QString BilanPeriode::TexteFin(const SessionPeriode &session) const
+{
+    if (session.SecFin >= 0)
+        return QTime(0, 0).addSecs(session.SecFin).toString(QStringLiteral("HH:mm:ss"));
+    return session.TexteFin >= 0 ? Textes.value(session.TexteFin) : QString();
+}
+
+bool LireNomFichierJour(const QString &nom, QDate &date, int &copie)
+{
+    // "Bil-" d "-" m "-" yyyy ["-" n] ".txt", numbers without leading zeros.
+    if (!nom.startsWith(QLatin1String("Bil-")) || !nom.endsWith(QLatin1String(".txt")))
+        return false;
+    const QStringView milieu = QStringView(nom).sliced(4, nom.size() - 8);
+    const QList<QStringView> parties = milieu.split(u'-');
+    if (parties.size() != 3 && parties.size() != 4)
+        return false;
+    int nombres[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < parties.size(); ++i) {
+        const QStringView p = parties[i];
+        if (p.isEmpty() || p.size() > 6 || p.front() == u'0')
+            return false;
+        for (const QChar c : p) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+        nombres[i] = p.toInt();
+    }
+    const QDate lue(nombres[2], nombres[1], nombres[0]);
+    if (!lue.isValid())
+        return false;
+    date = lue;
+    copie = parties.size() == 4 ? nombres[3] : 0;
+    return true;
+}
+
+bool LireCentimes(QByteArrayView texte, qint64 &centimes)
+{
+    texte = texte.trimmed();
+    const bool negatif = texte.startsWith('-');
+    if (negatif || texte.startsWith('+'))
+        texte = texte.sliced(1);
+    qsizetype separateur = -1;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '.' || texte[i] == ',') {
+            if (separateur >= 0)
+                return false;
+            separateur = i;
+        } else if (!Chiffre(texte[i])) {
+            return false;
+        }
+    }
+    const QByteArrayView entiere = separateur >= 0 ? texte.first(separateur) : texte;
+    const QByteArrayView decimales = separateur >= 0 ? texte.sliced(separateur + 1) : QByteArrayView();
+    if (entiere.isEmpty() && decimales.isEmpty())
+        return false;
+    qint64 unites = 0;
+    if (!entiere.isEmpty() && !LireNaturel(entiere, 15, unites))
+        return false;
+    // Hundredths, the third decimal rounding half away from zero.
+    qint64 fraction = 0;
+    for (qsizetype i = 0; i < 2; ++i)
+        fraction = fraction * 10 + (i < decimales.size() ? decimales[i] - '0' : 0);
+    if (decimales.size() > 2 && decimales[2] >= '5')
+        ++fraction;
+    centimes = unites * 100 + fraction;
+    if (negatif)
+        centimes = -centimes;
+    return true;
+}
+
+namespace {
+
+// One or two digits at p, then `unite` exactly; false otherwise.
+bool LireNombreUnite(const char *&p, const char *fin, std::string_view unite, int &valeur)
+{
+    if (p == fin || !Chiffre(*p))
+        return false;
+    valeur = *p++ - '0';
+    if (p != fin && Chiffre(*p))
+        valeur = valeur * 10 + (*p++ - '0');
+    if (fin - p < qsizetype(unite.size()) || std::memcmp(p, unite.data(), unite.size()) != 0)
+        return false;
+    p += unite.size();
+    return true;
+}
+
+} // namespace
+
+int LireSecondesHeure(QByteArrayView texte)
+{
+    // The text as TexteHeure writes it, read straight.
+    {
+        const char *p = texte.data();
+        const char *fin = p + texte.size();
+        int h = 0;
+        int m = 0;
+        int sec = 0;
+        if (LireNombreUnite(p, fin, "  h ", h) && LireNombreUnite(p, fin, "  mn ", m)
+            && LireNombreUnite(p, fin, "  s", sec) && p == fin && h <= 23 && m <= 59 && sec <= 59)
+            return h * 3600 + m * 60 + sec;
+    }
+    // Otherwise: number "h" number "mn" number "s", spaces anywhere between.
+    static const char *const Unites[] = {"h", "mn", "s"};
+    const char *p = texte.data();
+    const char *const fin = p + texte.size();
+    const auto passerEspaces = [&] {
+        while (p != fin && *p == ' ')
+            ++p;
+    };
+    int valeurs[3] = {0, 0, 0};
+    for (int n = 0; n < 3; ++n) {
+        passerEspaces();
+        int chiffres = 0;
+        while (p != fin && Chiffre(*p) && chiffres < 3) {
+            valeurs[n] = valeurs[n] * 10 + (*p++ - '0');
+            ++chiffres;
+        }
+        if (chiffres == 0 || chiffres > 2)
+            return -1;
+        passerEspaces();
+        for (const char *u = Unites[n]; *u; ++u) {
+            if (p == fin || *p != *u)
+                return -1;
+            ++p;
+        }
+    }
+    passerEspaces();
+    if (p != fin || valeurs[0] > 23 || valeurs[1] > 59 || valeurs[2] > 59)
+        return -1;
+    return valeurs[0] * 3600 + valeurs[1] * 60 + valeurs[2];
+}
+
+BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, const QDate &fin,
+                                  const ProgressionPeriode &progression)
+{
+    BilanPeriode bilan;
+    bilan.Debut = debut;
+    bilan.Fin = fin;
+    bilan.Dossier = dossier;
+    for (const QByteArray &nom : ProfilsConnus)
+        bilan.Profils.append({DepuisAnsi(nom), {}});
+
+    // The day files of the range, and those of the latest date before it.
+    QList<FichierLu> fichiers;
+    QDate veille;
+    const QStringList noms = QDir(dossier.isEmpty() ? QStringLiteral(".") : dossier)
+                                 .entryList({QStringLiteral("Bil-*.txt")}, QDir::Files, QDir::NoSort);
+    for (const QString &nom : noms) {
+        FichierLu fichier;
+        if (!LireNomFichierJour(nom, fichier.date, fichier.copie))
+            continue;
+        if (fichier.date < debut && (!veille.isValid() || fichier.date > veille))
+            veille = fichier.date;
+        if (fichier.date < debut || fichier.date > fin)
+            fichier.reference = true;
+        fichier.nom = nom;
+        fichiers.append(fichier);
+    }
+    fichiers.removeIf([&](const FichierLu &f) { return f.reference && f.date != veille; });
+    // Runs in order: the kept copies by number, then the day file.
+    std::sort(fichiers.begin(), fichiers.end(), [](const FichierLu &a, const FichierLu &b) {
+        const int ca = a.copie == 0 ? INT_MAX : a.copie;
+        const int cb = b.copie == 0 ? INT_MAX : b.copie;
+        return a.date != b.date ? a.date < b.date : ca < cb;
+    });
+
+    const int total = int(fichiers.size());
+    if (progression && !progression(0, total)) {
+        bilan.Annule = true;
+        fichiers.clear();
+    }
+    Lignes lignes;
+    Numeros autresProfils;
+    Numeros heures;
+    Lecteur lecteur(lignes, autresProfils, heures);
+    for (int i = 0; i < int(fichiers.size()); ++i) {
+        FichierLu &fichier = fichiers[i];
+        try {
+            lecteur.Lire(Chemin(dossier, fichier.nom), fichier);
+            fichier.lu = true;
+        } catch (const Erreur &erreur) {
+            if (!fichier.reference)
+                bilan.Illisibles.append({fichier.nom, erreur.message()});
+        }
+        if (progression && !progression(i + 1, total)) {
+            bilan.Annule = true;
+            fichiers.resize(i + 1);
+            break;
+        }
+    }
+
+    // Each row once (rule in the header). The files of earlier dates are
+    // found by their first row.
+    QMultiHash<quint64, int> parPremiereLigne;
+    for (qsizetype i = 0; i < fichiers.size();) {
+        qsizetype j = i;
+        while (j < fichiers.size() && fichiers[j].date == fichiers[i].date)
+            ++j;
+        for (qsizetype k = i; k < j; ++k) {
+            FichierLu &f = fichiers[k];
+            if (f.Taille() == 0)
+                continue;
+            const quint64 premiere = Empreinte(lignes[f.debut]);
+            for (auto it = parPremiereLigne.constFind(premiere); it != parPremiereLigne.cend() && it.key() == premiere;
+                 ++it) {
+                const FichierLu &g = fichiers[it.value()];
+                if (g.Taille() > f.propresDepuis && Commence(lignes, g, f))
+                    f.propresDepuis = g.Taille();
+            }
+            for (qsizetype h = i; h < j && !f.remplace; ++h) {
+                const FichierLu &autre = fichiers[h];
+                if (h == k || !Commence(lignes, f, autre))
+                    continue;
+                f.remplace = f.Taille() < autre.Taille() || h > k;
+            }
+        }
+        for (qsizetype k = i; k < j; ++k) {
+            if (fichiers[k].Taille() > 0)
+                parPremiereLigne.insert(Empreinte(lignes[fichiers[k].debut]), int(k));
+        }
+        i = j;
+    }
+
+    // The sums, the rows counted kept in place in the one list, the other
+    // profiles numbered as they are first counted.
+    for (const QByteArray &texte : heures.Liste())
+        bilan.Textes.append(DepuisAnsi(texte));
+    QList<int> numeros(autresProfils.Liste().size(), -1);
+    QList<SessionPeriode> &sessions = lignes;
+    qsizetype gardees = 0;
+    for (const FichierLu &f : std::as_const(fichiers)) {
+        if (f.reference || !f.lu)
+            continue;
+        if (bilan.Jours.isEmpty() || bilan.Jours.last().Date != f.date)
+            bilan.Jours.append({f.date, {}, {}});
+        JourPeriode &jour = bilan.Jours.last();
+        jour.Fichiers.append(f.nom);
+        const int numeroFichier = int(bilan.Fichiers.size());
+        bilan.Fichiers.append(f.nom);
+        if (f.remplace)
+            continue;
+        for (qsizetype r = f.debut + f.propresDepuis; r < f.fin; ++r) {
+            SessionPeriode &session = sessions[gardees];
+            if (gardees++ != r)
+                session = sessions[r];
+            session.Fichier = numeroFichier;
+            if (session.Profil >= 3) {
+                int &numero = numeros[session.Profil - 3];
+                if (numero < 0) {
+                    numero = int(bilan.Profils.size());
+                    bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
+                }
+                session.Profil = numero;
+            }
+            jour.Somme.Ajouter(session);
+            bilan.Postes[size_t(session.Poste)].Ajouter(session);
+            bilan.Profils[session.Profil].Somme.Ajouter(session);
+            bilan.Total.Ajouter(session);
+            AjouterHeures(bilan.SecondesParHeure, session.SecDebut, session.SecFin);
+            bilan.LignesDouteuses += session.Douteuse;
+        }
+    }
+    sessions.resize(gardees);
+    bilan.Sessions = std::move(sessions);
+    return bilan;
+}
+
+Tranche TrancheDe(const QDate &debut, const QDate &fin)
+{
+    const qint64 jours = debut.daysTo(fin) + 1;
+    return jours <= 31 ? Tranche::Jour : jours <= 140 ? Tranche::Semaine : Tranche::Mois;
+}
+
+QList<TrancheRecette> TranchesRecette(const BilanPeriode &bilan)
+{
+    QList<TrancheRecette> tranches;
+    if (!bilan.Debut.isValid() || !bilan.Fin.isValid() || bilan.Fin < bilan.Debut)
+        return tranches;
+    const Tranche genre = TrancheDe(bilan.Debut, bilan.Fin);
+    const QLocale francais(QLocale::French, QLocale::France);
+    for (QDate d = bilan.Debut; d <= bilan.Fin;) {
+        TrancheRecette tranche;
+        tranche.Debut = d;
+        switch (genre) {
+        case Tranche::Jour:
+            tranche.Fin = d;
+            tranche.Nom = QString::number(d.day());
+            break;
+        case Tranche::Semaine:
+            tranche.Fin = std::min(bilan.Fin, d.addDays(7 - d.dayOfWeek()));
+            tranche.Nom = d.toString(QStringLiteral("dd/MM"));
+            break;
+        case Tranche::Mois:
+            tranche.Fin = std::min(bilan.Fin, QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1));
+            tranche.Nom = francais.toString(d, QStringLiteral("MMM yy"));
+            break;
+        }
+        tranches.append(tranche);
+        d = tranche.Fin.addDays(1);
+    }
+    qsizetype t = 0;
+    for (const JourPeriode &jour : bilan.Jours) {
+        while (t < tranches.size() && tranches[t].Fin < jour.Date)
+            ++t;
+        if (t < tranches.size() && tranches[t].Debut <= jour.Date)
+            tranches[t].Centimes += jour.Somme.Centimes;
+    }
+    return tranches;
+}
+
+QString TexteCentimes(qint64 centimes, QChar separateur)
+{
+    const quint64 valeur = centimes < 0 ? 0 - quint64(centimes) : quint64(centimes);
+    QString texte = centimes < 0 ? QStringLiteral("-") : QString();
+    texte += QString::number(valeur / 100) + separateur;
+    const quint64 reste = valeur % 100;
+    if (reste < 10)
+        texte += u'0';
+    texte += QString::number(reste);
+    return texte;
+}
+
+Periode PeriodeRapide(ChoixPeriode choix, const QDate &aujourdhui)
+{
+    const QDate premier(aujourdhui.year(), aujourdhui.month(), 1);
+    switch (choix) {
+    case ChoixPeriode::Aujourdhui:
+        return {aujourdhui, aujourdhui};
+    case ChoixPeriode::CetteSemaine: {
+        // Monday to Sunday.
+        const QDate lundi = aujourdhui.addDays(1 - aujourdhui.dayOfWeek());
+        return {lundi, lundi.addDays(6)};
+    }
+    case ChoixPeriode::CeMois:
+        return {premier, premier.addMonths(1).addDays(-1)};
+    case ChoixPeriode::MoisDernier:
+        return {premier.addMonths(-1), premier.addDays(-1)};
+    case ChoixPeriode::CetteAnnee:
+        return {QDate(aujourdhui.year(), 1, 1), QDate(aujourdhui.year(), 12, 31)};
+    }
+    return {aujourdhui, aujourdhui};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+struct BilanPeriode;
+class IImprimante;
+
+// The lines of the period's totals, as the window and the paper show them.
+QStringList TotauxPeriode(const BilanPeriode &bilan);
+
+// One copy of the period summary, as a document of its own, in the given
+// font: heading, totals, the two charts, then the tables per profile, per
+// post and per day, and the files that could not be read.
+void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, const QImage &recette,
+                          const QImage &heures, const QString &police, int points, unsigned style);
