@@ -828,29 +828,31 @@ void TestAbonnes::ecritureConcurrente_data()
     QTest::addColumn<int>("colonne");
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QStringList>("autre"); // SET clauses, one UPDATE each
-    QTest::addColumn<bool>("quitter");      // leaves the record instead of posting
+    // How the record is written: navigator's post or next, a click on another
+    // record, Down in the open editor.
+    QTest::addColumn<QString>("par");
     QTest::addColumn<bool>("conflit");
     QTest::addColumn<QString>("stocke"); // the record in the table afterwards
     QTest::addColumn<QString>("ecrit");  // the field once the register's change is in
     QTest::addColumn<QString>("affiche"); // and as the grid shows it
 
     QTest::newRow("autre champ, validé")
-        << int(Nom) << "Martin" << QStringList{"\"Prénom\" = 'Lina'"} << false << false
+        << int(Nom) << "Martin" << QStringList{"\"Prénom\" = 'Lina'"} << "nbPost" << false
         << "7|'Martin'|'Lina'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
     QTest::newRow("autre champ, enregistrement quitté")
-        << int(Nom) << "Martin" << QStringList{"\"Somme versée (DA)\" = 99.5"} << true << false
+        << int(Nom) << "Martin" << QStringList{"\"Somme versée (DA)\" = 99.5"} << "nbNext" << false
         << "7|'Martin'|'Léa'|'01:30:00'|99.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
     QTest::newRow("même champ, validé")
-        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'"} << false << true
+        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'"} << "nbPost" << true
         << "7|'Moreau'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
-    QTest::newRow("même heure, enregistrement quitté")
-        << int(TempsLoue) << "2:00" << QStringList{"\"Temps loué\" = '03:00:00'"} << true << true
+    QTest::newRow("même heure, flèche vers le bas")
+        << int(TempsLoue) << "2:00" << QStringList{"\"Temps loué\" = '03:00:00'"} << "bas" << true
         << "7|'Durand'|'Léa'|'03:00:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'02:00:00'" << "02:00:00";
-    QTest::newRow("même somme, validé")
-        << int(SommeVersee) << "10" << QStringList{"\"Somme versée (DA)\" = 1500.25"} << false << true
+    QTest::newRow("même somme, clic sur un autre enregistrement")
+        << int(SommeVersee) << "10" << QStringList{"\"Somme versée (DA)\" = 1500.25"} << "clic" << true
         << "7|'Durand'|'Léa'|'01:30:00'|1500.25|'00:20:00'|200.0|'01:10:00'|1300.5" << "10.0" << "10";
     QTest::newRow("même champ remis comme il était")
-        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'", "Nom = 'Durand'"} << false << false
+        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'", "Nom = 'Durand'"} << "clic" << false
         << "7|'Martin'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
 }
 
@@ -859,7 +861,7 @@ void TestAbonnes::ecritureConcurrente()
     QFETCH(int, colonne);
     QFETCH(QString, texte);
     QFETCH(QStringList, autre);
-    QFETCH(bool, quitter);
+    QFETCH(QString, par);
     QFETCH(bool, conflit);
     QFETCH(QString, stocke);
     QFETCH(QString, ecrit);
@@ -875,23 +877,31 @@ void TestAbonnes::ecritureConcurrente()
     for (const QString &affectation : autre)
         instructions << QStringLiteral("UPDATE baseGestAbonnes SET %1 WHERE Code = 7").arg(affectation);
     Sql(fichier, instructions);
-    Naviguer(quitter ? "nbNext" : "nbPost");
+    QTableView *grille = Grille();
+    if (par == "clic")
+        QTest::mouseClick(grille->viewport(), Qt::LeftButton, {},
+                          grille->visualRect(grille->model()->index(1, Nom)).center());
+    else if (par == "bas")
+        QTest::keyClick(Editeur(), Qt::Key_Down);
+    else
+        Naviguer(qPrintable(par));
+    QCoreApplication::processEvents();
 
     QStringList champs = stocke.split(u'|');
     QCOMPARE(Table(dossier.path()).at(0), stocke);
     QCOMPARE(Table(dossier.path()).at(1), QStringLiteral("8|'Benali'|'Amine'|NULL|NULL|NULL|NULL|NULL|NULL"));
     if (!conflit) {
         QVERIFY(banc.boites.montrees.isEmpty());
-        QCOMPARE(Grille()->currentIndex().row(), quitter ? 1 : 0);
+        QCOMPARE(grille->currentIndex().row(), par == "nbPost" ? 0 : 1);
         QCOMPARE(Cellule(0, colonne), affiche);
         return;
     }
-    QCOMPARE(banc.boites.montrees.size(), 1);
+    QTRY_COMPARE(banc.boites.montrees.size(), 1);
     QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
     QCOMPARE(banc.boites.montrees[0].texte, EnregistrementModifie);
     banc.boites.Acquitter();
     // The stored record is shown, current, no longer edited.
-    QCOMPARE(Grille()->currentIndex().row(), 0);
+    QCOMPARE(grille->currentIndex(), grille->model()->index(0, colonne));
     QCOMPARE(IndicateurLigne(0), QStringLiteral("►"));
     QVERIFY(!Editeur());
     QCOMPARE(Cellule(0, colonne), Sql(fichier, {QStringLiteral("SELECT \"%1\" FROM baseGestAbonnes WHERE Code = 7")
