@@ -290,7 +290,11 @@ QVariant ValeurSaisie(int champ, const QString &texte)
         return static_cast<int>(valeur);
     }
     case GenreChamp::Texte20:
-        return texte.left(LongueurTexteChamp);
+        // Only a text stored longer than the field can come here longer.
+        if (texte.size() > LongueurTexteChamp)
+            Refuser(QStringLiteral("'%1' dépasse les %2 caractères du champ '%3'")
+                        .arg(texte, QString::number(LongueurTexteChamp), definition.nom));
+        return texte;
     case GenreChamp::Heure: {
         const std::optional<QTime> heure = LireHeure(texte, QLocale());
         if (!heure)

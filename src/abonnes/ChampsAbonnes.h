@@ -29,7 +29,8 @@ constexpr int LongueurTexteChamp = 20;
 // Value of a field from the text the operator typed, read the way the
 // engine reads it: an empty text clears the field (null QVariant), a Code is
 // an int, a time a QTime, an amount a double, a name a QString. Raises
-// ErreurConversion with the engine's message when the text does not suit.
+// ErreurConversion with the engine's message when the text does not suit (a
+// name longer than the field among them: it is never cut).
 QVariant ValeurSaisie(int champ, const QString &texte);
 
 // The value a field keeps of `valeur`: nullopt unless it is of the field's

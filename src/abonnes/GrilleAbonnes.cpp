@@ -44,8 +44,10 @@ public:
     {
         auto *editeur = new QLineEdit(parent);
         editeur->setFrame(false);
+        // A name stored longer than the field is shown whole, not cut.
         if (ChampsAbonnes().at(static_cast<std::size_t>(index.column())).genre == GenreChamp::Texte20)
-            editeur->setMaxLength(LongueurTexteChamp);
+            editeur->setMaxLength(static_cast<int>(
+                std::max<qsizetype>(LongueurTexteChamp, index.data(Qt::EditRole).toString().size())));
         editeur->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
         m_grille->EditeurOuvert(index.row());
         return editeur;
@@ -142,10 +144,17 @@ void GrilleAbonnes::EditeurOuvert(int ligne)
         Executer([this, ligne] { m_modele->Modifier(ligne); });
 }
 
+void GrilleAbonnes::Prendre(const QModelIndex &index, const QString &texte)
+{
+    if (texte == index.data(Qt::EditRole).toString())
+        return;
+    m_modele->setData(index, ValeurSaisie(index.column(), texte));
+}
+
 void GrilleAbonnes::Ecrire(QLineEdit *editeur, const QModelIndex &index)
 {
     try {
-        m_modele->setData(index, ValeurSaisie(index.column(), editeur->text()));
+        Prendre(index, editeur->text());
         if (m_editeurRefuse == editeur)
             m_editeurRefuse = nullptr;
     } catch (const Erreur &erreur) {
@@ -185,9 +194,7 @@ void GrilleAbonnes::TerminerSaisie()
     QLineEdit *editeur = Editeur();
     if (!editeur)
         return;
-    const QModelIndex index = currentIndex();
-    const QVariant valeur = ValeurSaisie(index.column(), editeur->text());
-    m_modele->setData(index, valeur);
+    Prendre(currentIndex(), editeur->text());
     m_editeurRefuse = nullptr;
     QTableView::closeEditor(editeur, QAbstractItemDelegate::NoHint);
 }
@@ -237,7 +244,7 @@ bool GrilleAbonnes::AvantDeplacement(QModelIndex &cible)
         if (m_rapportPrevu)
             return false;
         try {
-            m_modele->setData(courant, ValeurSaisie(courant.column(), editeur->text()));
+            Prendre(courant, editeur->text());
         } catch (const Erreur &erreur) {
             Refuser(editeur, erreur.message());
             return false;
@@ -281,6 +288,24 @@ void GrilleAbonnes::closeEditor(QWidget *editeur, QAbstractItemDelegate::EndEdit
         return;
     }
     QTableView::closeEditor(editeur, hint);
+}
+
+QModelIndex GrilleAbonnes::moveCursor(CursorAction action, Qt::KeyboardModifiers modificateurs)
+{
+    // Past the last field of the record being edited, Tab comes back to its
+    // first one: going on into the next record with the editor open would
+    // have the operator type over it.
+    const QModelIndex courant = currentIndex();
+    if ((action == MoveNext || action == MovePrevious) && courant.isValid()
+        && courant.row() == m_modele->LigneEdition()) {
+        int colonne = courant.column() + (action == MoveNext ? 1 : -1);
+        if (colonne >= NbChampsAbonnes)
+            colonne = 0;
+        else if (colonne < 0)
+            colonne = NbChampsAbonnes - 1;
+        return m_modele->index(courant.row(), colonne);
+    }
+    return QTableView::moveCursor(action, modificateurs);
 }
 
 void GrilleAbonnes::keyPressEvent(QKeyEvent *evenement)

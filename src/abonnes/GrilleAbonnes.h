@@ -41,6 +41,8 @@ Q_SIGNALS:
 protected:
     void closeEditor(QWidget *editeur, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *evenement) override;
+    // Tab and Shift+Tab stay in the record being edited.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modificateurs) override;
 
 private:
     friend class DelegueAbonnes;
@@ -51,6 +53,11 @@ private:
     bool AvantDeplacement(QModelIndex &cible);
     void EditeurOuvert(int ligne);
     void Ecrire(QLineEdit *editeur, const QModelIndex &index);
+    // Takes the text of an editor into its field, unless it is the text the
+    // field shows: what the operator left as it was is not read again (a
+    // stored name longer than the field would not fit). Raises the field's
+    // error when the text does not suit.
+    void Prendre(const QModelIndex &index, const QString &texte);
     // A refused text, its editor kept open; the error is reported once the
     // view is done with the current event.
     void Refuser(QLineEdit *editeur, const QString &message);

@@ -189,13 +189,25 @@ void ModeleAbonnes::Valider()
         DefinirEtat(Etat::Consultation, -1);
         return;
     }
+    const int ligne = m_ligne;
     if (m_etat == Etat::Insertion) {
-        enregistrement.rowid = m_table.Ajouter(enregistrement.valeurs);
-        enregistrement.stocke = true;
+        enregistrement = m_table.Ajouter(enregistrement.valeurs);
     } else {
-        m_table.Remplacer(enregistrement.rowid, enregistrement.valeurs);
+        try {
+            enregistrement = m_table.Remplacer(m_original, enregistrement.valeurs);
+        } catch (const ErreurEnregistrementModifie &erreur) {
+            // The operator's changes give way to what the other program
+            // stored, shown in their place.
+            enregistrement = erreur.Stocke();
+            DefinirEtat(Etat::Consultation, -1);
+            Q_EMIT dataChanged(index(ligne, 0), index(ligne, NbChampsAbonnes - 1), {Qt::DisplayRole, Qt::EditRole});
+            throw ErreurBase(erreur.message()
+                             + QStringLiteral(" ; il est affiché tel qu'il est enregistré, sans vos modifications"));
+        }
     }
     DefinirEtat(Etat::Consultation, -1);
+    // What another program changed in the other fields shows too.
+    Q_EMIT dataChanged(index(ligne, 0), index(ligne, NbChampsAbonnes - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void ModeleAbonnes::Annuler()

@@ -50,7 +50,10 @@ public:
     // A blank record before `ligne` (at the end when ligne == rowCount());
     // returns its row.
     int Inserer(int ligne);
-    // Writes the record being edited or inserted; raises ErreurBase.
+    // Writes the record being edited or inserted: only the fields changed,
+    // over what was read. Raises ErreurBase; when another program changed
+    // one of these fields meanwhile, the record shows what it stores now and
+    // the edit is dropped before the error is raised.
     void Valider();
     void Annuler();
     // Deletes the record from the table (a record still being inserted is

@@ -1,12 +1,12 @@
 #include "TableAbonnes.h"
 
-#include "runtime/Erreur.h"
-
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 const QString ConnexionAbonnes::Nom = QStringLiteral("DBDEMOS");
 const QString TableAbonnes::NomFichier = QStringLiteral("DBDEMOS.sqlite");
@@ -35,6 +35,11 @@ QString ListeChamps()
     return noms.join(QStringLiteral(", "));
 }
 
+QString Endommage()
+{
+    return QStringLiteral("le fichier %1 est endommagé").arg(TableAbonnes::NomFichier);
+}
+
 // What the engine's result code means, in the operator's language.
 QString Cause(const QSqlError &erreur)
 {
@@ -44,7 +49,7 @@ QString Cause(const QSqlError &erreur)
     case 26: // SQLITE_NOTADB
         return QStringLiteral("le fichier %1 n'est pas une base de données").arg(TableAbonnes::NomFichier);
     case 11: // SQLITE_CORRUPT
-        return QStringLiteral("le fichier %1 est endommagé").arg(TableAbonnes::NomFichier);
+        return Endommage();
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return QStringLiteral("la table est verrouillée par un autre programme");
@@ -92,10 +97,28 @@ void Lancer(QSqlQuery &requete, void (*echec)(const QSqlError &))
         echec(requete.lastError());
 }
 
-// Creates the table when the database does not have it, then checks that it
-// is the register's table: the nine fields, in order.
+// A damaged file may still read well up to the subscribers' last record:
+// the engine's check of the whole file finds what a reading would not.
+void ControlerFichier()
+{
+    QSqlQuery controle(Base());
+    controle.setForwardOnly(true);
+    if (!controle.exec(QStringLiteral("PRAGMA quick_check")))
+        EchecOuverture(Cause(controle.lastError()));
+    QStringList constats;
+    while (controle.next())
+        constats << controle.value(0).toString();
+    if (controle.lastError().isValid())
+        EchecOuverture(Cause(controle.lastError()));
+    if (constats != QStringList{QStringLiteral("ok")})
+        EchecOuverture(Endommage());
+}
+
+// Checks the file, creates the table when the database does not have it,
+// then checks that it is the register's table: the nine fields, in order.
 void PreparerTable()
 {
+    ControlerFichier();
     QSqlDatabase base = Base();
     {
         QSqlQuery existe(base);
@@ -141,7 +164,89 @@ void PreparerTable()
         EchecOuverture(QStringLiteral("la table n'a pas les champs attendus"));
 }
 
+EnregistrementAbonne Enregistrement(const QSqlQuery &requete)
+{
+    EnregistrementAbonne enregistrement;
+    enregistrement.rowid = requete.value(0).toLongLong();
+    enregistrement.stocke = true;
+    for (std::size_t c = 0; c < NbChampsAbonnes; ++c) {
+        enregistrement.stockees[c] = requete.value(static_cast<int>(c) + 1);
+        enregistrement.valeurs[c] = DepuisStockage(static_cast<int>(c), enregistrement.stockees[c]);
+    }
+    return enregistrement;
+}
+
+// The record as stored, read while writing; nullopt when it is not there.
+std::optional<EnregistrementAbonne> Relire(qint64 rowid)
+{
+    QSqlQuery requete(Base());
+    requete.setForwardOnly(true);
+    Preparer(requete,
+             QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?")
+                 .arg(ListeChamps(), Identifiant(TableAbonnes::NomTable)),
+             EchecEcriture);
+    requete.addBindValue(rowid);
+    Lancer(requete, EchecEcriture);
+    if (!requete.next()) {
+        if (requete.lastError().isValid())
+            EchecEcriture(requete.lastError());
+        return std::nullopt;
+    }
+    return Enregistrement(requete);
+}
+
+bool MemeValeur(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.metaType() == b.metaType() && a == b;
+}
+
+// A write and the reading of its result, seen by no other program apart;
+// dropped unless confirmed.
+class Transaction
+{
+public:
+    Transaction()
+    {
+        QSqlDatabase base = Base();
+        if (!base.transaction())
+            EchecEcriture(base.lastError());
+    }
+    ~Transaction()
+    {
+        if (!m_confirmee)
+            Base().rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void Confirmer()
+    {
+        QSqlDatabase base = Base();
+        if (!base.commit())
+            EchecEcriture(base.lastError());
+        m_confirmee = true;
+    }
+
+private:
+    bool m_confirmee = false;
+};
+
+[[noreturn]] void EnregistrementDisparu()
+{
+    throw ErreurBase(QStringLiteral("Impossible d'écrire dans la table %1 : "
+                                    "l'enregistrement n'y est plus")
+                         .arg(TableAbonnes::NomTable));
+}
+
 } // namespace
+
+ErreurEnregistrementModifie::ErreurEnregistrementModifie(EnregistrementAbonne stocke)
+    : ErreurBase(QStringLiteral("L'enregistrement a été modifié entre-temps par un autre programme")),
+      m_stocke(std::move(stocke))
+{
+}
 
 ConnexionAbonnes::ConnexionAbonnes(const QString &fichier)
 {
@@ -185,21 +290,16 @@ QList<EnregistrementAbonne> TableAbonnes::Lire() const
     if (!requete.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                           .arg(ListeChamps(), Identifiant(NomTable))))
         EchecOuverture(Cause(requete.lastError()));
-    while (requete.next()) {
-        EnregistrementAbonne enregistrement;
-        enregistrement.rowid = requete.value(0).toLongLong();
-        enregistrement.stocke = true;
-        for (int c = 0; c < NbChampsAbonnes; ++c)
-            enregistrement.valeurs[static_cast<std::size_t>(c)] = DepuisStockage(c, requete.value(c + 1));
-        lignes.append(std::move(enregistrement));
-    }
+    while (requete.next())
+        lignes.append(Enregistrement(requete));
     if (requete.lastError().isValid())
         EchecOuverture(Cause(requete.lastError()));
     return lignes;
 }
 
-qint64 TableAbonnes::Ajouter(const ValeursAbonne &valeurs)
+EnregistrementAbonne TableAbonnes::Ajouter(const ValeursAbonne &valeurs)
 {
+    Transaction transaction;
     QSqlQuery requete(Base());
     QStringList marques;
     for (int c = 0; c < NbChampsAbonnes; ++c)
@@ -211,27 +311,60 @@ qint64 TableAbonnes::Ajouter(const ValeursAbonne &valeurs)
     for (int c = 0; c < NbChampsAbonnes; ++c)
         requete.addBindValue(VersStockage(c, valeurs[static_cast<std::size_t>(c)]));
     Lancer(requete, EchecEcriture);
-    return requete.lastInsertId().toLongLong();
+    const qint64 rowid = requete.lastInsertId().toLongLong();
+    requete.finish();
+    const std::optional<EnregistrementAbonne> stocke = Relire(rowid);
+    if (!stocke)
+        EnregistrementDisparu();
+    transaction.Confirmer();
+    return *stocke;
 }
 
-void TableAbonnes::Remplacer(qint64 rowid, const ValeursAbonne &valeurs)
+EnregistrementAbonne TableAbonnes::Remplacer(const EnregistrementAbonne &lu, const ValeursAbonne &valeurs)
 {
-    QSqlQuery requete(Base());
+    // Only what the operator changed is written, and only over what was read.
     QStringList affectations;
-    for (const ChampAbonne &champ : ChampsAbonnes())
-        affectations << Identifiant(champ.nom) + QStringLiteral(" = ?");
+    QStringList conditions;
+    QVariantList nouvelles;
+    QVariantList anciennes;
+    for (std::size_t c = 0; c < NbChampsAbonnes; ++c) {
+        if (MemeValeur(lu.valeurs[c], valeurs[c]))
+            continue;
+        const QString champ = Identifiant(ChampsAbonnes().at(c).nom);
+        affectations << champ + QStringLiteral(" = ?");
+        conditions << champ + QStringLiteral(" IS ?");
+        nouvelles << VersStockage(static_cast<int>(c), valeurs[c]);
+        anciennes << lu.stockees[c];
+    }
+    if (affectations.isEmpty()) {
+        std::optional<EnregistrementAbonne> stocke = Relire(lu.rowid);
+        if (!stocke)
+            EnregistrementDisparu();
+        return std::move(*stocke);
+    }
+
+    Transaction transaction;
+    QSqlQuery requete(Base());
     Preparer(requete,
-             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                 .arg(Identifiant(NomTable), affectations.join(QStringLiteral(", "))),
+             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                 .arg(Identifiant(NomTable), affectations.join(QStringLiteral(", ")),
+                      conditions.join(QStringLiteral(" AND "))),
              EchecEcriture);
-    for (int c = 0; c < NbChampsAbonnes; ++c)
-        requete.addBindValue(VersStockage(c, valeurs[static_cast<std::size_t>(c)]));
-    requete.addBindValue(rowid);
+    for (const QVariant &valeur : std::as_const(nouvelles))
+        requete.addBindValue(valeur);
+    requete.addBindValue(lu.rowid);
+    for (const QVariant &valeur : std::as_const(anciennes))
+        requete.addBindValue(valeur);
     Lancer(requete, EchecEcriture);
-    if (requete.numRowsAffected() != 1)
-        throw ErreurBase(QStringLiteral("Impossible d'écrire dans la table %1 : "
-                                        "l'enregistrement n'y est plus")
-                             .arg(NomTable));
+    const bool ecrit = requete.numRowsAffected() == 1;
+    requete.finish();
+    std::optional<EnregistrementAbonne> stocke = Relire(lu.rowid);
+    transaction.Confirmer();
+    if (!stocke)
+        EnregistrementDisparu();
+    if (!ecrit)
+        throw ErreurEnregistrementModifie(std::move(*stocke));
+    return std::move(*stocke);
 }
 
 void TableAbonnes::Supprimer(qint64 rowid)

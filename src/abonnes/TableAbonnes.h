@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChampsAbonnes.h"
+#include "runtime/Erreur.h"
 
 #include <QList>
 #include <QString>
@@ -26,12 +27,26 @@ public:
 using ValeursAbonne = std::array<QVariant, NbChampsAbonnes>;
 
 // A record as the register holds it: the typed values of ChampsAbonnes, and
-// where it is stored once written.
+// where it is stored once written, with the values as the engine gave them
+// then, to find out whether another program changed them since.
 struct EnregistrementAbonne
 {
     qint64 rowid = 0;
     bool stocke = false;
     ValeursAbonne valeurs;
+    ValeursAbonne stockees;
+};
+
+// A record that another program changed between its reading and its
+// writing; carries the record as it is stored now.
+class ErreurEnregistrementModifie : public ErreurBase
+{
+public:
+    explicit ErreurEnregistrementModifie(EnregistrementAbonne stocke);
+    const EnregistrementAbonne &Stocke() const noexcept { return m_stocke; }
+
+private:
+    EnregistrementAbonne m_stocke;
 };
 
 // The table baseGestAbonnes of "DBDEMOS.sqlite" in the working folder. Every
@@ -42,7 +57,8 @@ class TableAbonnes
 {
 public:
     // Opens the file, creating the file and the table when missing, and
-    // checks that the table has the nine fields in order.
+    // checks that the file is sound and the table has the nine fields in
+    // order.
     TableAbonnes();
 
     static const QString NomFichier;
@@ -50,10 +66,15 @@ public:
 
     // Every record, in table order.
     QList<EnregistrementAbonne> Lire() const;
-    // Writes a new record; returns its rowid.
-    qint64 Ajouter(const ValeursAbonne &valeurs);
-    // Rewrites a stored record; a record no longer there is a failure.
-    void Remplacer(qint64 rowid, const ValeursAbonne &valeurs);
+    // Writes a new record; returns it as stored.
+    EnregistrementAbonne Ajouter(const ValeursAbonne &valeurs);
+    // Writes the fields of `valeurs` that differ from those of `lu`, in one
+    // statement that finds the record only if it still holds, in these
+    // fields, what `lu` was read with; returns the record as stored then
+    // (read again even when nothing is to be written). A
+    // record changed meanwhile raises ErreurEnregistrementModifie and nothing
+    // is written; a record no longer there is a failure.
+    EnregistrementAbonne Remplacer(const EnregistrementAbonne &lu, const ValeursAbonne &valeurs);
     void Supprimer(qint64 rowid);
 
 private:

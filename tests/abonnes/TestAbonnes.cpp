@@ -48,6 +48,12 @@ private Q_SLOTS:
     void saisieVerifiee();
     void refusRetientLEnregistrement();
     void nomLimiteA20Caracteres();
+    void nomLongConserve_data();
+    void nomLongConserve();
+    void tabResteDansLEnregistrement_data();
+    void tabResteDansLEnregistrement();
+    void ecritureConcurrente_data();
+    void ecritureConcurrente();
     void ecritureRefuseeParLeMoteur();
     void dialogueDuCode();
     void comptabilisationAbonneSansEffetSurLaTable();
@@ -69,7 +75,11 @@ const QString Durand = QStringLiteral("(7, 'Durand', 'Léa', '01:30:00', 1500.5,
 const QString Benali = QStringLiteral("(8, 'Benali', 'Amine', NULL, NULL, NULL, NULL, NULL, NULL)");
 const QString Jumeau = QStringLiteral("(1, 'Jumeau', NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
 
-enum Colonne { Code = 0, Nom = 1, Prenom = 2, TempsLoue = 3, SommeVersee = 4 };
+enum Colonne { Code = 0, Nom = 1, Prenom = 2, TempsLoue = 3, SommeVersee = 4, SommeRestante = 8 };
+
+const QString EnregistrementModifie = QStringLiteral(
+    "L'enregistrement a été modifié entre-temps par un autre programme ; il est affiché tel qu'il est "
+    "enregistré, sans vos modifications.");
 
 // Runs statements on the file through a connection of the test's own.
 QStringList Sql(const QString &fichier, const QStringList &instructions)
@@ -230,6 +240,10 @@ void TestAbonnes::baseInutilisable_data()
     QTest::newRow("pas une base") << "garbage" << "le fichier DBDEMOS.sqlite n'est pas une base de données";
     QTest::newRow("table d'une autre forme") << "table" << "la table n'a pas les champs attendus";
     QTest::newRow("un dossier à la place") << "dossier" << "le fichier DBDEMOS.sqlite ne peut pas être ouvert";
+    // The subscribers stay readable in both: only a check of the whole file
+    // finds the damage.
+    QTest::newRow("coupée dans sa dernière page") << "coupee" << "le fichier DBDEMOS.sqlite est endommagé";
+    QTest::newRow("octets quelconques au milieu") << "abimee" << "le fichier DBDEMOS.sqlite est endommagé";
 }
 
 // The table that does not open stops the creation of the windows with the
@@ -248,6 +262,22 @@ void TestAbonnes::baseInutilisable()
     } else if (cas == "table") {
         Sql(fichier, {QStringLiteral("CREATE TABLE baseGestAbonnes (Code INTEGER, Nom TEXT)")});
         octets = Banc::LireFichier(fichier);
+    } else if (cas == "coupee" || cas == "abimee") {
+        // A real database: the register's table first, then another one
+        // filling the rest of the file.
+        PreparerBase(dossier.path(), {Durand, Benali});
+        Sql(fichier, {QStringLiteral("CREATE TABLE autre (x INTEGER)"),
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                                     "INSERT INTO autre SELECT i FROM n")});
+        octets = Banc::LireFichier(fichier);
+        QVERIFY(octets.size() > 8 * 4096);
+        if (cas == "coupee") {
+            octets.chop(1000);
+        } else {
+            for (qsizetype i = 0; i < 64; ++i)
+                octets[octets.size() / 2 + i] = char((i * 37 + 11) % 251);
+        }
+        Banc::EcrireFichier(fichier, octets);
     } else {
         QVERIFY(QDir(dossier.path()).mkdir(Fichier));
     }
@@ -665,6 +695,226 @@ void TestAbonnes::nomLimiteA20Caracteres()
     Naviguer("nbPost");
     QCOMPARE(Table(dossier.path()),
              QStringList{"8|'Abcdefghijklmnopqrst'|'Abcdefghijklmnopqrst'|NULL|NULL|NULL|NULL|NULL|NULL"});
+}
+
+// A stored name longer than the field is shown and edited whole: left as
+// it was, it is not written again; changed, it must fit the field.
+void TestAbonnes::nomLongConserve_data()
+{
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<int>("retires"); // characters taken off its end
+    QTest::addColumn<QString>("message"); // empty when taken
+    QTest::addColumn<QString>("stocke");  // the field in the table afterwards
+
+    const QString message = QStringLiteral("'%1' dépasse les 20 caractères du champ '%2'");
+    QTest::newRow("nom laissé") << int(Nom) << 0 << QString() << "'Abcdefghijklmnopqrstuvwxy'";
+    QTest::newRow("prénom laissé") << int(Prenom) << 0 << QString() << "'Zyxwvutsrqponmlkjihgfedcb'";
+    QTest::newRow("nom encore trop long")
+        << int(Nom) << 1 << message.arg(QStringLiteral("Abcdefghijklmnopqrstuvwx"), QStringLiteral("Nom"))
+        << "'Abcdefghijklmnopqrstuvwxy'";
+    QTest::newRow("prénom ramené à 20") << int(Prenom) << 5 << QString() << "'Zyxwvutsrqponmlkjihg'";
+}
+
+void TestAbonnes::nomLongConserve()
+{
+    QFETCH(int, colonne);
+    QFETCH(int, retires);
+    QFETCH(QString, message);
+    QFETCH(QString, stocke);
+    QTemporaryDir dossier;
+    PreparerBase(dossier.path(), {QStringLiteral("(5, 'Abcdefghijklmnopqrstuvwxy', 'Zyxwvutsrqponmlkjihgfedcb', "
+                                                 "NULL, NULL, NULL, NULL, NULL, NULL)")});
+    const QStringList avant = Table(dossier.path());
+    Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
+    OuvrirRegistre();
+    const QString stockeAvant = avant.at(0).split(u'|').at(colonne);
+
+    // Another field of the record is changed first.
+    Saisir(0, Code, QStringLiteral("9"), Qt::Key_Return);
+    Grille()->setCurrentIndex(Grille()->model()->index(0, colonne));
+    QTest::keyClick(Grille(), Qt::Key_F2);
+    QLineEdit *editeur = Editeur();
+    QVERIFY(editeur);
+    QCOMPARE(u'\'' + editeur->text() + u'\'', stockeAvant);
+    QTest::keyClick(editeur, Qt::Key_End);
+    for (int i = 0; i < retires; ++i)
+        QTest::keyClick(editeur, Qt::Key_Backspace);
+    QTest::keyClick(editeur, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QStringList attendu = avant.at(0).split(u'|');
+    if (message.isEmpty()) {
+        QVERIFY(banc.boites.montrees.isEmpty());
+        QVERIFY(!Editeur());
+        Naviguer("nbPost");
+        attendu[Code] = QStringLiteral("9");
+    } else {
+        QTRY_COMPARE(banc.boites.montrees.size(), 1);
+        QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
+        QCOMPARE(banc.boites.montrees[0].texte, message);
+        QVERIFY(Editeur());
+        QCOMPARE(Editeur()->text().size(), 25 - retires);
+        banc.boites.Acquitter();
+        QTest::keyClick(Editeur(), Qt::Key_Escape);
+        QTest::keyClick(Grille(), Qt::Key_Escape);
+    }
+    attendu[colonne] = stocke;
+    QCOMPARE(Table(dossier.path()), QStringList{attendu.join(u'|')});
+    QCOMPARE(u'\'' + Cellule(0, colonne) + u'\'', stocke);
+    QVERIFY(banc.boites.montrees.isEmpty());
+}
+
+// Tab and Shift+Tab past the end of a record being edited come back to its
+// other end, whether the editor is open or not: what is typed next goes into
+// the same record.
+void TestAbonnes::tabResteDansLEnregistrement_data()
+{
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<bool>("arriere");
+    QTest::addColumn<bool>("editeurOuvert");
+    QTest::newRow("Tab, dernier enregistrement") << 1 << false << true;
+    QTest::newRow("Tab, premier enregistrement") << 0 << false << true;
+    QTest::newRow("Maj+Tab, dernier enregistrement") << 1 << true << true;
+    QTest::newRow("Maj+Tab, premier enregistrement") << 0 << true << true;
+    QTest::newRow("Tab, éditeur fermé") << 1 << false << false;
+    QTest::newRow("Maj+Tab, éditeur fermé") << 0 << true << false;
+}
+
+void TestAbonnes::tabResteDansLEnregistrement()
+{
+    QFETCH(int, ligne);
+    QFETCH(bool, arriere);
+    QFETCH(bool, editeurOuvert);
+    QTemporaryDir dossier;
+    PreparerBase(dossier.path(), {Durand, Benali});
+    const QStringList avant = Table(dossier.path());
+    Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
+    OuvrirRegistre();
+    const int depart = arriere ? int(Code) : int(SommeRestante);
+    const int arrivee = arriere ? int(SommeRestante) : int(Code);
+
+    Saisir(ligne, depart, QStringLiteral("5"), editeurOuvert ? Qt::Key_unknown : Qt::Key_Return);
+    QWidget *cible = editeurOuvert ? static_cast<QWidget *>(Editeur()) : Grille();
+    if (arriere)
+        QTest::keyClick(cible, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(cible, Qt::Key_Tab);
+    QCOMPARE(Grille()->currentIndex(), Grille()->model()->index(ligne, arrivee));
+    QCOMPARE(IndicateurLigne(ligne), QStringLiteral("I"));
+    QCOMPARE(Editeur() != nullptr, editeurOuvert);
+    if (editeurOuvert) {
+        Editeur()->selectAll();
+        QTest::keyClicks(Editeur(), QStringLiteral("3"));
+    } else {
+        QTest::keyClicks(Grille(), QStringLiteral("3"));
+    }
+    Naviguer("nbPost");
+
+    QStringList attendu = avant;
+    QStringList champs = attendu[ligne].split(u'|');
+    champs[depart] = depart == Code ? QStringLiteral("5") : QStringLiteral("5.0");
+    champs[arrivee] = arrivee == Code ? QStringLiteral("3") : QStringLiteral("3.0");
+    attendu[ligne] = champs.join(u'|');
+    QCOMPARE(Table(dossier.path()), attendu);
+    QVERIFY(banc.boites.montrees.isEmpty());
+}
+
+// Another program, through its own connection, changes the record while
+// the register edits it: a field the register did not change keeps the
+// other's value; a field both changed is not written over, the operator is
+// told and the grid shows the stored record, on which an edit goes through.
+void TestAbonnes::ecritureConcurrente_data()
+{
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QStringList>("autre"); // SET clauses, one UPDATE each
+    // How the record is written: navigator's post or next, a click on another
+    // record, Down in the open editor.
+    QTest::addColumn<QString>("par");
+    QTest::addColumn<bool>("conflit");
+    QTest::addColumn<QString>("stocke"); // the record in the table afterwards
+    QTest::addColumn<QString>("ecrit");  // the field once the register's change is in
+    QTest::addColumn<QString>("affiche"); // and as the grid shows it
+
+    QTest::newRow("autre champ, validé")
+        << int(Nom) << "Martin" << QStringList{"\"Prénom\" = 'Lina'"} << "nbPost" << false
+        << "7|'Martin'|'Lina'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+    QTest::newRow("autre champ, enregistrement quitté")
+        << int(Nom) << "Martin" << QStringList{"\"Somme versée (DA)\" = 99.5"} << "nbNext" << false
+        << "7|'Martin'|'Léa'|'01:30:00'|99.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+    QTest::newRow("même champ, validé")
+        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'"} << "nbPost" << true
+        << "7|'Moreau'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+    QTest::newRow("même heure, flèche vers le bas")
+        << int(TempsLoue) << "2:00" << QStringList{"\"Temps loué\" = '03:00:00'"} << "bas" << true
+        << "7|'Durand'|'Léa'|'03:00:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'02:00:00'" << "02:00:00";
+    QTest::newRow("même somme, clic sur un autre enregistrement")
+        << int(SommeVersee) << "10" << QStringList{"\"Somme versée (DA)\" = 1500.25"} << "clic" << true
+        << "7|'Durand'|'Léa'|'01:30:00'|1500.25|'00:20:00'|200.0|'01:10:00'|1300.5" << "10.0" << "10";
+    QTest::newRow("même champ remis comme il était")
+        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'", "Nom = 'Durand'"} << "clic" << false
+        << "7|'Martin'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+}
+
+void TestAbonnes::ecritureConcurrente()
+{
+    QFETCH(int, colonne);
+    QFETCH(QString, texte);
+    QFETCH(QStringList, autre);
+    QFETCH(QString, par);
+    QFETCH(bool, conflit);
+    QFETCH(QString, stocke);
+    QFETCH(QString, ecrit);
+    QFETCH(QString, affiche);
+    QTemporaryDir dossier;
+    const QString fichier = QDir(dossier.path()).filePath(Fichier);
+    PreparerBase(dossier.path(), {Durand, Benali});
+    Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
+    OuvrirRegistre();
+
+    Saisir(0, colonne, texte, Qt::Key_unknown);
+    QStringList instructions;
+    for (const QString &affectation : autre)
+        instructions << QStringLiteral("UPDATE baseGestAbonnes SET %1 WHERE Code = 7").arg(affectation);
+    Sql(fichier, instructions);
+    QTableView *grille = Grille();
+    if (par == "clic")
+        QTest::mouseClick(grille->viewport(), Qt::LeftButton, {},
+                          grille->visualRect(grille->model()->index(1, Nom)).center());
+    else if (par == "bas")
+        QTest::keyClick(Editeur(), Qt::Key_Down);
+    else
+        Naviguer(qPrintable(par));
+    QCoreApplication::processEvents();
+
+    QStringList champs = stocke.split(u'|');
+    QCOMPARE(Table(dossier.path()).at(0), stocke);
+    QCOMPARE(Table(dossier.path()).at(1), QStringLiteral("8|'Benali'|'Amine'|NULL|NULL|NULL|NULL|NULL|NULL"));
+    if (!conflit) {
+        QVERIFY(banc.boites.montrees.isEmpty());
+        QCOMPARE(grille->currentIndex().row(), par == "nbPost" ? 0 : 1);
+        QCOMPARE(Cellule(0, colonne), affiche);
+        return;
+    }
+    QTRY_COMPARE(banc.boites.montrees.size(), 1);
+    QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
+    QCOMPARE(banc.boites.montrees[0].texte, EnregistrementModifie);
+    banc.boites.Acquitter();
+    // The stored record is shown, current, no longer edited.
+    QCOMPARE(grille->currentIndex(), grille->model()->index(0, colonne));
+    QCOMPARE(IndicateurLigne(0), QStringLiteral("►"));
+    QVERIFY(!Editeur());
+    QCOMPARE(Cellule(0, colonne), Sql(fichier, {QStringLiteral("SELECT \"%1\" FROM baseGestAbonnes WHERE Code = 7")
+                                                    .arg(NomsChamps[colonne])})
+                                      .value(0));
+
+    // Typed again on what is stored now, the change goes in.
+    Saisir(0, colonne, texte, Qt::Key_unknown);
+    Naviguer("nbPost");
+    QVERIFY(banc.boites.montrees.isEmpty());
+    QCOMPARE(Cellule(0, colonne), affiche);
+    champs[colonne] = ecrit;
+    QCOMPARE(Table(dossier.path()).at(0), champs.join(u'|'));
 }
 
 // A write the engine refuses is reported; the record stays current, in

@@ -50,6 +50,8 @@ void TestChampsAbonnes::saisieAcceptee_data()
     QTest::newRow("code vide: champ vide") << "C" << int(Code) << "" << QVariant();
     QTest::newRow("nom") << "C" << int(Nom) << "Benali" << QVariant(QStringLiteral("Benali"));
     QTest::newRow("nom vide") << "C" << int(Nom) << "" << QVariant();
+    QTest::newRow("nom de 20") << "C" << int(Nom) << "Abcdefghijklmnopqrst"
+                               << QVariant(QStringLiteral("Abcdefghijklmnopqrst"));
     QTest::newRow("somme") << "C" << int(SommeVersee) << "1500.5" << QVariant(1500.5);
     QTest::newRow("somme exposant") << "C" << int(SommeVersee) << "-2.5E3" << QVariant(-2500.0);
     QTest::newRow("somme blancs autour") << "C" << int(SommeRestante) << " 7 " << QVariant(7.0);
@@ -115,6 +117,9 @@ void TestChampsAbonnes::saisieRefusee_data()
     QTest::newRow("13 PM") << "en_US" << int(TempsLoue) << "13:00:00 PM" << heure.arg("13:00:00 PM");
     QTest::newRow("séparateur d'une autre langue") << "fi_FI" << int(TempsLoue) << "8:05:03"
                                                    << heure.arg("8:05:03");
+    // Never cut: only a name stored longer can reach this, and it must fit.
+    QTest::newRow("nom de 21") << "C" << int(Nom) << "Abcdefghijklmnopqrstu"
+                               << "'Abcdefghijklmnopqrstu' dépasse les 20 caractères du champ 'Nom'";
 }
 
 void TestChampsAbonnes::saisieRefusee()

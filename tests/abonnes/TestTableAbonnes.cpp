@@ -2,10 +2,14 @@
 #include "abonnes/TableAbonnes.h"
 #include "runtime/Erreur.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(ValeursAbonne)
 
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void ecritRelit_data();
     void ecritRelit();
     void enregistrementDisparu();
+    void ecritureConcurrente_data();
+    void ecritureConcurrente();
 };
 
 namespace {
@@ -28,6 +34,19 @@ ValeursAbonne Valeurs(std::initializer_list<QVariant> valeurs)
     ValeursAbonne tableau;
     std::copy(valeurs.begin(), valeurs.end(), tableau.begin());
     return tableau;
+}
+
+// A subscriber with every field filled.
+ValeursAbonne Plein()
+{
+    return Valeurs({7, QStringLiteral("Durand"), QStringLiteral("Léa"), QTime(1, 30), 1500.5, QTime(0, 20), 200.0,
+                    QTime(1, 10), 1300.5});
+}
+
+ValeursAbonne Avec(ValeursAbonne valeurs, std::size_t champ, const QVariant &valeur)
+{
+    valeurs[champ] = valeur;
+    return valeurs;
 }
 
 void ComparerValeurs(const ValeursAbonne &lues, const ValeursAbonne &attendues)
@@ -68,10 +87,16 @@ void TestTableAbonnes::ecritRelit()
     {
         TableAbonnes table;
         QVERIFY(table.Lire().isEmpty());
-        rowids[0] = table.Ajouter(premier);
-        rowids[1] = table.Ajouter(premier);
+        const EnregistrementAbonne ajoutes[2] = {table.Ajouter(premier), table.Ajouter(premier)};
+        rowids[0] = ajoutes[0].rowid;
+        rowids[1] = ajoutes[1].rowid;
         QVERIFY(rowids[0] != rowids[1]);
-        table.Remplacer(rowids[1], second);
+        ComparerValeurs(ajoutes[1].valeurs, premier);
+        if (QTest::currentTestFailed())
+            return;
+        ComparerValeurs(table.Remplacer(ajoutes[1], second).valeurs, second);
+        if (QTest::currentTestFailed())
+            return;
     }
     // Read again through a new connection: only the file carries the records.
     auto table = std::make_unique<TableAbonnes>();
@@ -98,16 +123,89 @@ void TestTableAbonnes::enregistrementDisparu()
 {
     DossierDeTravail dossier;
     TableAbonnes table;
-    const qint64 rowid = table.Ajouter(Valeurs({1, QStringLiteral("Jumeau")}));
-    table.Supprimer(rowid);
+    const EnregistrementAbonne ajoute = table.Ajouter(Valeurs({1, QStringLiteral("Jumeau")}));
+    table.Supprimer(ajoute.rowid);
     try {
-        table.Remplacer(rowid, Valeurs({2, QStringLiteral("Autre")}));
+        table.Remplacer(ajoute, Valeurs({2, QStringLiteral("Autre")}));
         QFAIL("accepted");
     } catch (const ErreurBase &erreur) {
         QCOMPARE(erreur.message(),
                  QStringLiteral("Impossible d'écrire dans la table baseGestAbonnes : l'enregistrement n'y est plus"));
     }
     QVERIFY(table.Lire().isEmpty());
+}
+
+// Another program changes the record through its own connection between
+// its reading and its writing: only the fields changed here are written, and
+// only when it left them as they were read; otherwise nothing is written and
+// the record as stored comes with the error, a sound base for a new write.
+void TestTableAbonnes::ecritureConcurrente_data()
+{
+    QTest::addColumn<QString>("autre"); // what the other program sets
+    QTest::addColumn<ValeursAbonne>("voulues");
+    QTest::addColumn<bool>("conflit");
+    QTest::addColumn<ValeursAbonne>("stockees"); // the record afterwards
+
+    const ValeursAbonne plein = Plein();
+    const ValeursAbonne martin = Avec(plein, 1, QStringLiteral("Martin"));
+    QTest::newRow("champs distincts") << "\"Prénom\" = 'Lina'" << martin << false
+                                      << Avec(martin, 2, QStringLiteral("Lina"));
+    QTest::newRow("même champ") << "Nom = 'Moreau'" << martin << true << Avec(plein, 1, QStringLiteral("Moreau"));
+    QTest::newRow("un des deux champs") << "Code = 9" << Avec(martin, 0, 8) << true << Avec(plein, 0, 9);
+    QTest::newRow("champ vidé par l'autre") << "\"Temps loué\" = NULL" << Avec(plein, 3, QTime(2, 0)) << true
+                                            << Avec(plein, 3, QVariant());
+    QTest::newRow("champ vidé ici, un autre changé")
+        << "\"Somme restante (DA)\" = 0" << Avec(plein, 4, QVariant()) << false
+        << Avec(Avec(plein, 4, QVariant()), 8, 0.0);
+    QTest::newRow("somme changée des deux côtés") << "\"Somme versée (DA)\" = 1500.25" << Avec(plein, 4, 10.0)
+                                                  << true << Avec(plein, 4, 1500.25);
+    QTest::newRow("rien de changé ici") << "Nom = 'Moreau'" << plein << false
+                                        << Avec(plein, 1, QStringLiteral("Moreau"));
+}
+
+void TestTableAbonnes::ecritureConcurrente()
+{
+    QFETCH(QString, autre);
+    QFETCH(ValeursAbonne, voulues);
+    QFETCH(bool, conflit);
+    QFETCH(ValeursAbonne, stockees);
+    DossierDeTravail dossier;
+    TableAbonnes table;
+    table.Ajouter(Valeurs({1, QStringLiteral("Jumeau")}));
+    const EnregistrementAbonne lu = table.Ajouter(Plein());
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre"));
+        base.setDatabaseName(QDir(dossier.path()).filePath(TableAbonnes::NomFichier));
+        QVERIFY2(base.open(), qPrintable(base.lastError().text()));
+        QSqlQuery requete(base);
+        QVERIFY(requete.prepare(QStringLiteral("UPDATE baseGestAbonnes SET %1 WHERE rowid = ?").arg(autre)));
+        requete.addBindValue(lu.rowid);
+        QVERIFY2(requete.exec(), qPrintable(requete.lastError().text()));
+        QCOMPARE(requete.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("autre"));
+
+    std::optional<EnregistrementAbonne> stocke;
+    try {
+        stocke = table.Remplacer(lu, voulues);
+        QVERIFY(!conflit);
+    } catch (const ErreurEnregistrementModifie &erreur) {
+        QVERIFY(conflit);
+        QCOMPARE(erreur.message(), QStringLiteral("L'enregistrement a été modifié entre-temps par un autre programme"));
+        stocke = erreur.Stocke();
+    }
+    QCOMPARE(stocke->rowid, lu.rowid);
+    ComparerValeurs(stocke->valeurs, stockees);
+    QList<EnregistrementAbonne> lus = table.Lire();
+    QCOMPARE(lus.size(), 2);
+    QCOMPARE(lus[0].valeurs[1], QVariant(QStringLiteral("Jumeau")));
+    ComparerValeurs(lus[1].valeurs, stockees);
+    if (!conflit || QTest::currentTestFailed())
+        return;
+
+    // On the record as stored now, the same write goes through whole.
+    ComparerValeurs(table.Remplacer(*stocke, voulues).valeurs, voulues);
+    ComparerValeurs(table.Lire().at(1).valeurs, voulues);
 }
 
 QTEST_GUILESS_MAIN(TestTableAbonnes)
