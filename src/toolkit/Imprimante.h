@@ -3,6 +3,7 @@
 #include "runtime/SurfaceImpression.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -15,7 +16,14 @@ public:
     // Print dialog: on confirmation the chosen printer becomes the one printed
     // to, and the number of copies asked for is returned.
     virtual std::optional<int> DialogueImpression(QWidget *parent) = 0;
+    // True when the pages go to a file (PDF), which holds a single document.
+    virtual bool SortieFichier() const { return false; }
 };
+
+// Draws `copies` copies with `copie`, each drawn as a document of its own.
+// On a printer each copy is one; a file would keep only the last, so there
+// the copies follow each other in one document, each from a new page.
+void ImprimerCopies(IImprimante &imprimante, int copies, const std::function<void(ISurfaceImpression &)> &copie);
 
 IImprimante &Imprimante();
 // nullptr puts back the real printer.
