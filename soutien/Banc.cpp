@@ -91,6 +91,7 @@ Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossie
     DefinirDialogues(&dialogues);
     DefinirImprimante(&imprimante);
     AppliquerPoliceApplication();
+    InstallerTraductions();
     try {
         CreerFenetres();
     } catch (...) {

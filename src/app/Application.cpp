@@ -13,6 +13,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+#include <cstring>
 
 static void InitialiserRessources()
 {
@@ -65,4 +70,60 @@ void AppliquerPoliceApplication()
     QFont police(QStringLiteral("Liberation Sans"));
     police.setPixelSize(11);
     QApplication::setFont(police);
+}
+
+namespace {
+
+// The few texts of Qt's dialogs that its French translation leaves in English.
+class ComplementFrancais : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char *contexte, const char *source, const char *, int) const override
+    {
+        struct Texte
+        {
+            const char *contexte;
+            const char *source;
+            const char *francais;
+        };
+        static const Texte textes[] = {
+            {"QAbstractFileIconProvider", "Folder", "Dossier"},
+            {"QAbstractFileIconProvider", "Drive", "Lecteur"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "Impression recto verso"},
+            {"QPrintSettingsOutput", "Off", "Désactivée"},
+            {"QPrintSettingsOutput", "Long side binding", "Reliure bord long"},
+            {"QPrintSettingsOutput", "Short side binding", "Reliure bord court"},
+            {"QPrintPropertiesDialog", "Printer Properties", "Propriétés de l'imprimante"},
+            {"QPrintPropertiesWidget", "Advanced", "Avancé"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "Certaines options sont incompatibles entre elles. Veuillez les corriger."},
+        };
+        for (const Texte &texte : textes)
+            if (std::strcmp(contexte, texte.contexte) == 0 && std::strcmp(source, texte.source) == 0)
+                return QString::fromUtf8(texte.francais);
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+bool InstallerTraductions()
+{
+    // Once per application, however often the tests build the program.
+    static QPointer<QTranslator> qtbase;
+    if (qtbase)
+        return true;
+    auto *traduction = new QTranslator(QCoreApplication::instance());
+    if (!traduction->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traduction;
+        return false;
+    }
+    QCoreApplication::installTranslator(new ComplementFrancais(QCoreApplication::instance()));
+    QCoreApplication::installTranslator(traduction);
+    qtbase = traduction;
+    return true;
 }

@@ -8,3 +8,7 @@ void CreerFenetres();
 void DetruireFenetres();
 // The dialog font of every window.
 void AppliquerPoliceApplication();
+// Qt's own texts (file, font and print dialogs, the buttons of the boxes)
+// in French, whatever the system's language. False when Qt's French
+// translation is not installed: the dialogs then stay in English.
+bool InstallerTraductions();

@@ -168,7 +168,9 @@ void TFenPrincipale::closeEvent(QCloseEvent *evenement)
     }
     m_fermetureAutorisee = false;
     evenement->accept();
-    QCoreApplication::quit();
+    // Not quit(): it asks every window to close again, and one that refuses
+    // (the outage window) would leave the program running with no window.
+    QCoreApplication::exit(0);
 }
 
 void TFenPrincipale::QuandFenAffichee()

@@ -218,6 +218,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    InstallerTraductions();
     AppliquerPoliceApplication();
     try {
         CreerFenetres();

@@ -12,6 +12,7 @@ void ImprimerBilan(const QString &nomFichier, QWidget *parent)
     if (!copies)
         return;
     const EtatJournee &etat = Etat();
-    for (int i = 0; i < *copies; ++i)
-        ImprimerCopie(Imprimante(), contenu, etat.PoliceNom, etat.PoliceTaille, etat.PoliceStyle);
+    ImprimerCopies(Imprimante(), *copies, [&](ISurfaceImpression &surface) {
+        ImprimerCopie(surface, contenu, etat.PoliceNom, etat.PoliceTaille, etat.PoliceStyle);
+    });
 }

@@ -1,5 +1,7 @@
 #include "Monnaie.h"
 
+#include "runtime/Cp1252.h"
+
 #include <QLocale>
 
 #include <charconv>
@@ -9,8 +11,12 @@
 
 QChar SeparateurDecimal()
 {
+    // Amounts end up in the day file, in Windows-1252: a separator the code
+    // page cannot hold (the Arabic one) would reach it as "?".
     const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.front();
+    if (point.size() != 1 || DepuisAnsi(VersAnsi(point)) != point)
+        return u'.';
+    return point.front();
 }
 
 QString TexteMonnaie(double montant)

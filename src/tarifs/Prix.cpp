@@ -27,6 +27,11 @@ void ConvertitPrix()
     etat.PrixPrivilegie = StrToInt(etat.TextePrixPrivilegie);
 }
 
+void VerifiePrix(const QString &texte)
+{
+    StrToInt(texte);
+}
+
 void SauvePrix()
 {
     // Replaced as a whole: a failed write keeps the previous prices on disk.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The tariff file "Prix" of the working directory: three lines, the hourly
 // prices of the profiles "Simple", "Abonné" and "Privilégié".
 
@@ -9,6 +11,10 @@ void ChargePrix();
 // The first bad text raises ErreurConversion; the prices before it keep their
 // new values.
 void ConvertitPrix();
+// The accounting's check of one price text, made before it is written:
+// raises the same ErreurConversion for a text that ConvertitPrix would refuse
+// (Arabic-Indic digits among them, which the file could not even hold).
+void VerifiePrix(const QString &texte);
 // Writes the three texts back, each followed by CR LF. The file is replaced
 // atomically: on failure the previous file stays whole.
 void SauvePrix();

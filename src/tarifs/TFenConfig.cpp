@@ -1,6 +1,7 @@
 #include "TFenConfig.h"
 
 #include "Prix.h"
+#include "runtime/Erreur.h"
 #include "runtime/StylePolice.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Controles.h"
@@ -124,6 +125,17 @@ void TFenConfig::QuandFenAffichee()
 
 void TFenConfig::OkBtnClick()
 {
+    // A price the accounting would refuse is refused now, before anything is
+    // written, rather than while a customer pays.
+    for (QLineEdit *edition : {PUHS, PUHA, PUHP}) {
+        try {
+            VerifiePrix(edition->text());
+        } catch (const ErreurConversion &) {
+            edition->setFocus();
+            edition->selectAll();
+            throw;
+        }
+    }
     EtatJournee &etat = Etat();
     etat.TextePrixSimple = PUHS->text();
     etat.TextePrixAbonne = PUHA->text();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -16,6 +17,9 @@ public:
                                          const QString &filtre) override
     {
         QFileDialog dialogue(parent, titre, QString(), filtre);
+        // Qt's own dialog speaks the program's French; a desktop's would
+        // speak the desktop's language.
+        dialogue.setOption(QFileDialog::DontUseNativeDialog);
         dialogue.setAcceptMode(QFileDialog::AcceptOpen);
         dialogue.setFileMode(QFileDialog::AnyFile);
         dialogue.setOption(QFileDialog::ReadOnly, false);
@@ -27,10 +31,18 @@ public:
 
     std::optional<QFont> ChoisirPolice(QWidget *parent, const QFont &initiale) override
     {
-        bool confirme = false;
-        const QFont choix = QFontDialog::getFont(&confirme, initiale, parent);
-        if (!confirme)
+        // The dialog lists real families only: an alias would select
+        // whichever family comes first.
+        QFont affichee = initiale;
+        affichee.setFamily(QFontInfo(initiale).family());
+        QFontDialog dialogue(parent);
+        dialogue.setOption(QFontDialog::DontUseNativeDialog);
+        dialogue.setCurrentFont(affichee);
+        if (dialogue.exec() != QDialog::Accepted)
             return std::nullopt;
+        QFont choix = dialogue.selectedFont();
+        if (choix.family() == affichee.family())
+            choix.setFamily(initiale.family());
         return choix;
     }
 

@@ -15,7 +15,10 @@ public:
     // "Fichiers Textes (*.txt)"; the name need not exist.
     virtual std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre,
                                                  const QString &filtre) = 0;
-    // Font dialog opening on `initiale`.
+    // Font dialog opening on `initiale`. A family name that the system only
+    // knows as an alias ("Times New Roman" drawn by Liberation Serif) opens on
+    // the family that draws it, and comes back under its own name when the
+    // operator keeps that family.
     virtual std::optional<QFont> ChoisirPolice(QWidget *parent, const QFont &initiale) = 0;
     // File-save dialog in French with a title, one filter such as
     // "Fichiers CSV (*.csv)" and a proposed name; it asks before replacing a

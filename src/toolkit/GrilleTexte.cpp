@@ -87,6 +87,8 @@ GrilleTexte::GrilleTexte(QWidget *parent)
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    // The header row is navy like the rest of the grid.
+    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     setPalette(palette);
     QFont police = font();
     police.setFamily(QStringLiteral("Liberation Sans"));

@@ -13,13 +13,31 @@
 
 namespace {
 
+// Qt shows its page range again each time the dialog shows (CUPS could pick
+// the pages); the report always prints every page, so none is offered.
+class DialogueImpressionToutesPages : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        for (const char *nom : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+            if (QWidget *controle = findChild<QWidget *>(QLatin1String(nom)))
+                controle->hide();
+    }
+};
+
 class ImprimanteQt : public IImprimante
 {
 public:
     std::optional<int> DialogueImpression(QWidget *parent) override
     {
         QPrinter &imprimante = Imprimante();
-        QPrintDialog dialogue(&imprimante, parent);
+        DialogueImpressionToutesPages dialogue(&imprimante, parent);
         dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialogue.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialogue.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -29,10 +47,15 @@ public:
         dialogue.setOption(QAbstractPrintDialog::PrintToFile, true);
         if (dialogue.exec() != QDialog::Accepted)
             return std::nullopt;
-        // The copies are printed as separate documents by the caller.
+        // The caller draws the copies itself (ImprimerCopies).
         const int copies = imprimante.copyCount();
         imprimante.setCopyCount(1);
         return copies;
+    }
+
+    bool SortieFichier() const override
+    {
+        return Imprimante().outputFormat() == QPrinter::PdfFormat;
     }
 
     void Commencer() override
@@ -137,6 +160,40 @@ ImprimanteQt *imprimanteQt()
 
 IImprimante *imprimanteCourante = nullptr;
 
+// The copies after the first go on in the first one's document.
+class CopiesEnchainees : public ISurfaceImpression
+{
+public:
+    explicit CopiesEnchainees(IImprimante &imprimante)
+        : m_imprimante(imprimante)
+    {
+    }
+
+    void Commencer() override
+    {
+        if (m_commence) {
+            m_imprimante.NouvellePage();
+            return;
+        }
+        m_imprimante.Commencer();
+        m_commence = true;
+    }
+    void NouvellePage() override { m_imprimante.NouvellePage(); }
+    void Terminer() override {}
+    int HauteurPage() override { return m_imprimante.HauteurPage(); }
+    void DefinirPolice(const QString &nom, int points, unsigned style) override
+    {
+        m_imprimante.DefinirPolice(nom, points, style);
+    }
+    void Ecrire(int x, int y, const QString &texte) override { m_imprimante.Ecrire(x, y, texte); }
+
+    bool Commence() const { return m_commence; }
+
+private:
+    IImprimante &m_imprimante;
+    bool m_commence = false;
+};
+
 } // namespace
 
 IImprimante &Imprimante()
@@ -152,4 +209,18 @@ void DefinirImprimante(IImprimante *imprimante)
 void DefinirFichierPdf(const QString &chemin)
 {
     imprimanteQt()->DefinirFichierPdf(chemin);
+}
+
+void ImprimerCopies(IImprimante &imprimante, int copies, const std::function<void(ISurfaceImpression &)> &copie)
+{
+    if (!imprimante.SortieFichier()) {
+        for (int i = 0; i < copies; ++i)
+            copie(imprimante);
+        return;
+    }
+    CopiesEnchainees document(imprimante);
+    for (int i = 0; i < copies; ++i)
+        copie(document);
+    if (document.Commence())
+        imprimante.Terminer();
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,7 +24,14 @@ public:
     virtual QSize TailleTexte(const QString &texte) = 0;
     // A picture scaled into `place`.
     virtual void DessinerImage(const QRect &place, const QImage &image) = 0;
+    // True when the pages go to a file (PDF), which holds a single document.
+    virtual bool SortieFichier() const { return false; }
 };
+
+// Draws `copies` copies with `copie`, each drawn as a document of its own.
+// On a printer each copy is one; a file would keep only the last, so there
+// the copies follow each other in one document, each from a new page.
+void ImprimerCopies(IImprimante &imprimante, int copies, const std::function<void(ISurfaceImpression &)> &copie);
 
 IImprimante &Imprimante();
 // nullptr puts back the real printer.

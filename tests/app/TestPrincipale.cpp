@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 class TestPrincipale : public QObject
@@ -167,6 +168,51 @@ private Q_SLOTS:
         QVERIFY(FenPrincipale->close());
         QVERIFY(!FenPrincipale->isVisible());
         banc.boites.Acquitter();
+    }
+
+    // Quitting ends the event loop or is refused with the main window still
+    // shown, never half-way, with the outage window open or not.
+    void quitterPendantInterruption_data()
+    {
+        QTest::addColumn<bool>("fenetreInter");
+        QTest::addColumn<bool>("interruptionEnCours");
+        QTest::addColumn<bool>("parGestionnaire"); // Alt+F4 instead of "&Quitter"
+        QTest::addColumn<bool>("posteOccupe");
+        QTest::newRow("fenêtre d'interruption ouverte") << true << false << false << false;
+        QTest::newRow("interruption en cours") << true << true << false << false;
+        QTest::newRow("par le gestionnaire de fenêtres") << true << false << true << false;
+        QTest::newRow("poste occupé") << true << false << false << true;
+        QTest::newRow("sans fenêtre d'interruption") << false << false << false << false;
+    }
+    void quitterPendantInterruption()
+    {
+        QFETCH(bool, fenetreInter);
+        QFETCH(bool, interruptionEnCours);
+        QFETCH(bool, parGestionnaire);
+        QFETCH(bool, posteOccupe);
+        Banc banc;
+        if (fenetreInter)
+            Banc::Interruption(interruptionEnCours ? QStringLiteral("Button1") : QStringLiteral("Button2"));
+        if (posteOccupe)
+            MarquerOccupe(5, true);
+        constexpr int ToujoursEnCours = 98;
+        QTimer::singleShot(0, [&] {
+            if (parGestionnaire) {
+                QCloseEvent fermeture;
+                QApplication::sendEvent(FenPrincipale->windowHandle(), &fermeture);
+            } else {
+                Banc::Cliquer(FenPrincipale, QStringLiteral("BoutQuit"));
+            }
+        });
+        // Still running a moment later: the quit was refused or left half-way.
+        QTimer garde;
+        garde.setSingleShot(true);
+        connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(ToujoursEnCours); });
+        garde.start(500);
+        const int code = QApplication::exec();
+        QCOMPARE(code, posteOccupe ? ToujoursEnCours : 0);
+        QCOMPARE(FenPrincipale->isVisible(), posteOccupe);
+        QCOMPARE(banc.boites.montrees.size(), posteOccupe ? 1 : 0);
     }
 
     // Clicking "Poste 7" twice gives one post window 7, at the front.

@@ -1,4 +1,5 @@
 #include "Banc.h"
+#include "SurModale.h"
 
 #include "app/TFenPrincipale.h"
 #include "bilan/ImprimerBilan.h"
@@ -9,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/qtestspontaneevent.h>
@@ -38,6 +41,16 @@ void Taper(const char *nom, const QString &texte)
     QTest::keyClicks(edition, texte);
 }
 
+// Typed as keys carrying their text: also digits that no key code names.
+void TaperTexte(const char *nom, const QString &texte)
+{
+    QLineEdit *edition = Edition(nom);
+    edition->selectAll();
+    QTest::keyClick(edition, Qt::Key_Delete);
+    for (const QChar c : texte)
+        QTest::sendKeyEvent(QTest::Click, edition, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // A day file of one session, to see which font the report uses.
 const QByteArray JourUneSession = "2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n"
                                   "         1\r\n  8  h 0  mn 0  s\r\n  9  h 0  mn 0  s\r\n"
@@ -63,10 +76,14 @@ private Q_SLOTS:
     void valider();
     void annulerPuisRouvrir_data();
     void annulerPuisRouvrir();
+    void prixRefuse_data();
+    void prixRefuse();
     void ecritureRefusee();
     void policeAtteintImpression();
     void stylesPolice_data();
     void stylesPolice();
+    void dialoguePolice_data();
+    void dialoguePolice();
     void clavierEtFermeture();
 };
 
@@ -100,8 +117,9 @@ void TestConfig::valider_data()
     QTest::addColumn<bool>("parEntree");
     QTest::addColumn<QStringList>("tapes");
     QTest::addColumn<QByteArray>("attendu");
-    QTest::newRow("bouton OK") << false << QStringList({"200", " 7", "abc"}) << QByteArray("200\r\n 7\r\nabc\r\n");
-    QTest::newRow("Entrée dans une case") << true << QStringList({"200", "", "0x64"}) << QByteArray("200\r\n\r\n0x64\r\n");
+    QTest::newRow("bouton OK") << false << QStringList({"200", " 7", "$64"}) << QByteArray("200\r\n 7\r\n$64\r\n");
+    QTest::newRow("Entrée dans une case") << true << QStringList({"200", "-50", "0x64"})
+                                          << QByteArray("200\r\n-50\r\n0x64\r\n");
 }
 
 void TestConfig::valider()
@@ -174,6 +192,46 @@ void TestConfig::annulerPuisRouvrir()
     banc.boites.Acquitter();
 }
 
+// A price that the accounting would refuse is refused at OK with the
+// accounting's message: nothing is written and the window stays, on the bad
+// price.
+void TestConfig::prixRefuse_data()
+{
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<QString>("tape");
+    QTest::newRow("chiffres arabes") << "PUHS" << QStringLiteral("١٥٠");
+    QTest::newRow("chiffres persans") << "PUHP" << QStringLiteral("۱۵۰");
+    QTest::newRow("vide") << "PUHA" << "";
+    QTest::newRow("décimale") << "PUHA" << "100.5";
+    QTest::newRow("espace après") << "PUHP" << "100 ";
+    QTest::newRow("unité") << "PUHA" << "100 DA";
+    QTest::newRow("hors des 32 bits") << "PUHS" << "2147483648";
+}
+
+void TestConfig::prixRefuse()
+{
+    QFETCH(QString, champ);
+    QFETCH(QString, tape);
+    Banc banc;
+    const QByteArray avant = "150\r\n120\r\n100\r\n";
+    Banc::EcrireFichier(QStringLiteral("Prix"), avant);
+    Ouvrir();
+    Taper("PUHS", QStringLiteral("90"));
+    Taper("PUHA", QStringLiteral("80"));
+    Taper("PUHP", QStringLiteral("70"));
+    TaperTexte(qPrintable(champ), tape);
+    Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
+
+    QCOMPARE(banc.boites.montrees.size(), 1);
+    QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
+    QCOMPARE(banc.boites.montrees[0].texte,
+             u'\'' + tape + QStringLiteral("' n'est pas une valeur entière correcte."));
+    QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), avant);
+    QVERIFY(FenConfig->isVisible());
+    QCOMPARE(Edition(qPrintable(champ))->text(), tape);
+    QCOMPARE(FenConfig->focusWidget(), Edition(qPrintable(champ)));
+}
+
 void TestConfig::ecritureRefusee()
 {
     Banc banc;
@@ -181,6 +239,8 @@ void TestConfig::ecritureRefusee()
     QVERIFY(QDir().mkdir(QStringLiteral("Prix")));
     Ouvrir();
     Taper("PUHS", QStringLiteral("150"));
+    Taper("PUHA", QStringLiteral("120"));
+    Taper("PUHP", QStringLiteral("100"));
     Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
     QCOMPARE(banc.boites.montrees.size(), 2);
     QCOMPARE(banc.boites.montrees[1].texte, QStringLiteral("Accès au fichier refusé."));
@@ -261,6 +321,56 @@ void TestConfig::stylesPolice()
     QCOMPARE(Etat().PoliceNom, police.family());
     QCOMPARE(Etat().PoliceTaille, taille);
     QCOMPARE(Etat().PoliceStyle, style);
+}
+
+// The real font dialog opens on the family that draws "Times New Roman" here
+// (it lists no alias), and OK without another choice keeps that name.
+void TestConfig::dialoguePolice_data()
+{
+    QTest::addColumn<QString>("famille"); // chosen at 12 points; empty: the font shown is kept
+    QTest::addColumn<bool>("confirme");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("taille");
+    QTest::newRow("OK sans changer") << "" << true << "Times New Roman" << 10;
+    QTest::newRow("autre famille") << "Liberation Sans" << true << "Liberation Sans" << 12;
+    QTest::newRow("annulé") << "Liberation Sans" << false << "Times New Roman" << 10;
+}
+
+void TestConfig::dialoguePolice()
+{
+    QFETCH(QString, famille);
+    QFETCH(bool, confirme);
+    QFETCH(QString, nom);
+    QFETCH(int, taille);
+    Banc banc;
+    DefinirDialogues(nullptr);
+    Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n");
+    Ouvrir();
+
+    const QString dessinee = QFontInfo(QFont(QStringLiteral("Times New Roman"))).family();
+    QStringList ouvertures;
+    auto repondre = [&](QWidget *modale) {
+        auto *dialogue = qobject_cast<QFontDialog *>(modale);
+        QVERIFY(dialogue);
+        const QFont courante = dialogue->currentFont();
+        ouvertures << courante.family() + u' ' + QString::number(courante.pointSize());
+        if (!famille.isEmpty())
+            dialogue->setCurrentFont(QFont(famille, 12));
+        confirme ? dialogue->accept() : dialogue->reject();
+    };
+    for (int fois = 0; fois < 2; ++fois) {
+        SurModale surDialogue(repondre);
+        Banc::Cliquer(FenConfig, QStringLiteral("BoutPolice"));
+        QVERIFY(surDialogue.Vue());
+        QCOMPARE(Etat().PoliceNom, nom);
+        QCOMPARE(Etat().PoliceTaille, taille);
+        // Opened again and confirmed as it shows.
+        famille.clear();
+        confirme = true;
+    }
+    QCOMPARE(ouvertures, QStringList({dessinee + QStringLiteral(" 10"),
+                                      QFontInfo(QFont(nom)).family() + u' ' + QString::number(taille)}));
+    QVERIFY(banc.boites.montrees.isEmpty());
 }
 
 void TestConfig::clavierEtFermeture()

@@ -207,6 +207,34 @@ private Q_SLOTS:
         QCOMPARE(grille.columnWidth(5), 106);
     }
 
+    // Header row and data rows alike are drawn in navy, never in black.
+    void texteMarine()
+    {
+        GrilleTexte grille;
+        grille.DefinirNbColonnes(2);
+        grille.DefinirNbLignes(2);
+        grille.DefinirLargeurs({120, 120});
+        grille.resize(260, 60);
+        grille.DefinirCellule(0, 0, QStringLiteral("  N° du Poste"));
+        grille.DefinirCellule(1, 0, QStringLiteral("        Début"));
+        grille.DefinirCellule(0, 1, QStringLiteral("         3"));
+        // Antialiased glyphs blend the pen with the background: navy gives
+        // bluish pixels, black grey ones.
+        const QImage image = grille.grab().toImage();
+        const int hauteurEntete = grille.horizontalHeader()->height();
+        int bleus[2] = {0, 0};
+        int gris = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 60 && std::abs(c.red() - c.green()) < 8)
+                    ++bleus[y < hauteurEntete ? 0 : 1];
+                gris += c.red() < 110 && std::abs(c.red() - c.blue()) < 20 && std::abs(c.red() - c.green()) < 20;
+            }
+        QVERIFY2(bleus[0] > 20 && bleus[1] > 5, qPrintable(QStringLiteral("%1 %2").arg(bleus[0]).arg(bleus[1])));
+        QCOMPARE(gris, 0);
+    }
+
 private:
     BoitesTest m_boites;
 };
