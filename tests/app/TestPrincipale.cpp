@@ -213,6 +213,7 @@ private Q_SLOTS:
         QCOMPARE(code, posteOccupe ? ToujoursEnCours : 0);
         QCOMPARE(FenPrincipale->isVisible(), posteOccupe);
         QCOMPARE(banc.boites.montrees.size(), posteOccupe ? 1 : 0);
+        banc.boites.Acquitter();
     }
 
     // Clicking "Poste 7" twice gives one post window 7, at the front.

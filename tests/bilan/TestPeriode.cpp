@@ -323,6 +323,7 @@ void TestPeriode::exporter()
     Banc::Cliquer(FenPeriode, QStringLiteral("BtnExporter"));
     QCOMPARE(banc.boites.montrees.size(), 1);
     QCOMPARE(banc.boites.montrees[0].texte, QStringLiteral("Nom de fichier incorrect."));
+    banc.boites.Acquitter();
 }
 
 // The printed summary: in the chosen font, both charts, every table, within

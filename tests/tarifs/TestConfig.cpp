@@ -230,6 +230,7 @@ void TestConfig::prixRefuse()
     QVERIFY(FenConfig->isVisible());
     QCOMPARE(Edition(qPrintable(champ))->text(), tape);
     QCOMPARE(FenConfig->focusWidget(), Edition(qPrintable(champ)));
+    banc.boites.Acquitter();
 }
 
 void TestConfig::ecritureRefusee()
