@@ -5,7 +5,9 @@
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
+#include "state/EtatPoste.h"
 #include "state/Temps.h"
+#include "tarifs/Prix.h"
 #include "tarifs/TFenConfig.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
@@ -16,8 +18,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 
 TFenPrincipale *FenPrincipale = nullptr;
 
@@ -51,6 +55,9 @@ TFenPrincipale::TFenPrincipale()
         auto *image = new ImageSvg(QStringLiteral(":/images/poste.svg"), this);
         image->setObjectName(QStringLiteral("Image%1").arg(n + 1));
         image->setGeometry(48 + 88 * c, 57 + 88 * r, 49, 49);
+        // The tooltip is made when asked for: the time elapsed moves on.
+        image->installEventFilter(this);
+        m_images[n] = image;
 
         QPushButton *bouton = CreerBouton(this, QStringLiteral("Button%1").arg(n), QStringLiteral("Poste %1").arg(n),
                                           QRect(48 + 88 * c, 104 + 88 * r, 49, 17));
@@ -96,6 +103,31 @@ void TFenPrincipale::MarquerPoste(int n, bool occupe)
 bool TFenPrincipale::PosteOccupe(int n) const
 {
     return m_shapes[n]->Couleur() == CouleurRouge;
+}
+
+QString TFenPrincipale::BullePoste(int n) const
+{
+    std::optional<std::int32_t> prixHeure;
+    const Profil profil = Postes[n]->ProfilCoche();
+    if (Etat().Sessions[static_cast<std::size_t>(n)].Occupe) {
+        if (const auto prix = PrixAffiches())
+            prixHeure = (*prix)[static_cast<std::size_t>(profil)];
+    }
+    return BulleEtatPoste(Etat(), n, LireHeure(), profil, prixHeure);
+}
+
+bool TFenPrincipale::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (evenement->type() == QEvent::ToolTip) {
+        for (int n = 1; n <= NbPostes; ++n) {
+            if (objet == m_images[n]) {
+                const auto *aide = static_cast<QHelpEvent *>(evenement);
+                QToolTip::showText(aide->globalPos(), BullePoste(n), m_images[n]);
+                return true;
+            }
+        }
+    }
+    return Fenetre::eventFilter(objet, evenement);
 }
 
 void TFenPrincipale::ButtonPosteClick(int n)

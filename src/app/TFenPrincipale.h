@@ -25,6 +25,9 @@ public:
     // True when indicator n shows red.
     bool PosteOccupe(int n) const override;
 
+    // What the picture of post n tells in its tooltip now.
+    QString BullePoste(int n) const;
+
     void ButtonPosteClick(int n);
     void Button19Click();
     void BoutBilanClick();
@@ -34,6 +37,7 @@ public:
     void BoutQuitClick();
 
 protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void QuandFenAffichee() override;
     void closeEvent(QCloseEvent *evenement) override;
 
@@ -43,6 +47,7 @@ private:
     bool RefuserSiOccupe();
 
     std::array<Indicateur *, NbPostes + 1> m_shapes{};
+    std::array<QWidget *, NbPostes + 1> m_images{};
     bool m_lancementNote = false;
     bool m_fermetureAutorisee = false;
 };

@@ -4,6 +4,7 @@
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
 #include "state/Comptabilite.h"
+#include "state/EtatPoste.h"
 #include "tarifs/Prix.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
@@ -62,9 +63,6 @@ QRadioButton *CreerRadio(QWidget *parent, const QString &nom, const QString &tex
     radio->adjustSize();
     return radio;
 }
-
-const QString TexteRefus = QStringLiteral(
-    " Le poste ne peut être fonctionnel puisqu'il y a une déconnexion, ou bien vous avez oublier de comptabiliser!");
 
 } // namespace
 
@@ -135,7 +133,7 @@ void TPoste::BoutReinitClick()
 {
     const DebutSession debut = DemarrerSession(Etat(), m_numero, LireHeure());
     if (debut.Refuse) {
-        Avertissement(this, TexteRefus);
+        Avertissement(this, TexteRefusDemarrage(Etat()));
         return;
     }
     for (QLabel *etiquette : {TempFin, TempCon, PrixCon})

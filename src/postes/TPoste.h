@@ -43,10 +43,10 @@ public:
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton3 = nullptr;
 
-private:
     // The profile the radio buttons show.
     Profil ProfilCoche() const;
 
+private:
     int m_numero;
 };
 

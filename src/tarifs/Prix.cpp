@@ -4,9 +4,29 @@
 #include "runtime/FichierTexte.h"
 #include "state/EtatJournee.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 namespace {
+
 const QString NomFichierPrix = QStringLiteral("Prix");
+
+// What PrixAffiches last read, and the file it read it from.
+struct Apercu
+{
+    bool valide = false;
+    bool existait = false;
+    qint64 taille = -1;
+    qint64 modifie = -1;
+    std::optional<std::array<std::int32_t, 3>> prix;
+};
+Apercu &ApercuPrix()
+{
+    static Apercu apercu;
+    return apercu;
 }
+
+} // namespace
 
 void ChargePrix()
 {
@@ -41,4 +61,34 @@ void SauvePrix()
     fichier.EcrireLigne(etat.TextePrixAbonne);
     fichier.EcrireLigne(etat.TextePrixPrivilegie);
     fichier.Valider();
+    ApercuPrix().valide = false;
+}
+
+std::optional<std::array<std::int32_t, 3>> PrixAffiches()
+{
+    const QFileInfo info(NomFichierPrix);
+    const bool existe = info.exists();
+    const qint64 taille = existe ? info.size() : -1;
+    const qint64 modifie = existe ? info.lastModified().toMSecsSinceEpoch() : -1;
+    Apercu &apercu = ApercuPrix();
+    if (apercu.valide && apercu.existait == existe && apercu.taille == taille && apercu.modifie == modifie)
+        return apercu.prix;
+
+    apercu = Apercu{true, existe, taille, modifie, std::nullopt};
+    if (!existe)
+        return std::nullopt;
+    try {
+        LecteurTexte fichier(NomFichierPrix);
+        std::array<QString, 3> textes;
+        for (QString &texte : textes)
+            texte = fichier.LireLigne();
+        fichier.Fermer();
+        std::array<std::int32_t, 3> prix{};
+        for (std::size_t i = 0; i < prix.size(); ++i)
+            prix[i] = StrToInt(textes[i]);
+        apercu.prix = prix;
+    } catch (const std::exception &) {
+        // Shown as unknown; the accounting reports the fault when it meets it.
+    }
+    return apercu.prix;
 }

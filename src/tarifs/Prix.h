@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 // The tariff file "Prix" of the working directory: three lines, the hourly
 // prices of the profiles "Simple", "Abonné" and "Privilégié".
@@ -18,3 +21,9 @@ void VerifiePrix(const QString &texte);
 // Writes the three texts back, each followed by CR LF. The file is replaced
 // atomically: on failure the previous file stays whole.
 void SauvePrix();
+
+// The three hourly prices the file holds now, for what is only shown (the
+// posts' tooltips): the day state is left alone. The file is read again only
+// when it changed (size, modification time, or a save by this program);
+// nullopt while it cannot be read or converted.
+std::optional<std::array<std::int32_t, 3>> PrixAffiches();
