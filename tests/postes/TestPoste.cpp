@@ -314,7 +314,9 @@ private Q_SLOTS:
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Avertissement);
         QCOMPARE(banc.boites.montrees[0].titre, QStringLiteral("Avertissement"));
-        QCOMPARE(banc.boites.montrees[0].texte, TexteRefus);
+        // During an outage the reason follows in a second sentence.
+        QCOMPARE(banc.boites.montrees[0].texte,
+                 interruption ? TexteRefus + QStringLiteral(" Une coupure de la connexion est en cours.") : TexteRefus);
         QCOMPARE(Texte(n, "TempDebut"), debut);
         QCOMPARE(Etat().TempsInter[n], 77);
         QCOMPARE(Etat().Sessions[n].Occupe, !interruption);
