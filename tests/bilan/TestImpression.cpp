@@ -398,6 +398,9 @@ void TestImpression::pdfReel()
         int HauteurPage() override { return hauteur = cible.HauteurPage(); }
         void DefinirPolice(const QString &nom, int points, unsigned style) override { cible.DefinirPolice(nom, points, style); }
         void Ecrire(int x, int y, const QString &texte) override { cible.Ecrire(x, y, texte); }
+        int LargeurPage() override { return cible.LargeurPage(); }
+        QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
+        void DessinerImage(const QRect &place, const QImage &image) override { cible.DessinerImage(place, image); }
     };
 
     Banc banc;
