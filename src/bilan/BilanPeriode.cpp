@@ -1,6 +1,5 @@
 #include "BilanPeriode.h"
 
-#include "FichierJour.h"
 #include "LectureBilan.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
