@@ -1,12 +1,12 @@
 #include "BilanPeriode.h"
 
-#include "FichierJour.h"
 #include "LectureBilan.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QHash>
 #include <QLocale>
 #include <QMultiHash>
@@ -454,9 +454,11 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
     // The day files of the range, and those of the latest date before it.
     QList<FichierLu> fichiers;
     QDate veille;
-    const QStringList noms = QDir(dossier.isEmpty() ? QStringLiteral(".") : dossier)
-                                 .entryList({QStringLiteral("Bil-*.txt")}, QDir::Files, QDir::NoSort);
-    for (const QString &nom : noms) {
+    // Names as the folder lists them: what sorts them is their date.
+    QDirIterator noms(dossier.isEmpty() ? QStringLiteral(".") : dossier, {QStringLiteral("Bil-*.txt")}, QDir::Files);
+    while (noms.hasNext()) {
+        noms.next();
+        const QString nom = noms.fileName();
         FichierLu fichier;
         if (!LireNomFichierJour(nom, fichier.date, fichier.copie))
             continue;

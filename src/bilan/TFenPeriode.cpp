@@ -21,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressDialog>
@@ -230,7 +231,23 @@ TFenPeriode::TFenPeriode()
     setObjectName(QStringLiteral("FenPeriode"));
     setMinimumSize(900, 600);
     resize(980, 660);
+    Centrer();
+}
 
+void TFenPeriode::setVisible(bool visible)
+{
+    // The controls, charts above all (the first chart of a process costs
+    // more than a whole window), are made at the first showing, not at the
+    // program's start.
+    if (visible)
+        Construire();
+    Fenetre::setVisible(visible);
+}
+
+void TFenPeriode::Construire()
+{
+    if (DateDebut)
+        return;
     auto *principal = new QVBoxLayout(this);
     principal->setContentsMargins(10, 10, 10, 10);
     principal->setSpacing(8);
@@ -340,8 +357,29 @@ TFenPeriode::TFenPeriode()
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     QObject::connect(TabJours, &QTableWidget::cellDoubleClicked, this,
                      [this](int ligne, int) { Executer([this, ligne] { TabJoursDoubleClick(ligne); }); });
+    // A date typed, then Enter or another control: the summary follows.
+    for (QDateEdit *champ : {DateDebut, DateFin})
+        Relier(champ, &QDateEdit::editingFinished, this, [this] { DatesModifiees(); });
+}
 
-    Centrer();
+void TFenPeriode::keyPressEvent(QKeyEvent *evenement)
+{
+    // Enter in a date field ends the typing there; it does not close the
+    // window through its OK button.
+    const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
+    QWidget *focus = focusWidget();
+    if (entree && focus && (DateDebut->isAncestorOf(focus) || DateFin->isAncestorOf(focus) || focus == DateDebut
+                            || focus == DateFin)) {
+        evenement->accept();
+        return;
+    }
+    Fenetre::keyPressEvent(evenement);
+}
+
+void TFenPeriode::DatesModifiees()
+{
+    if (DateDebut->date() != m_bilan.Debut || DateFin->date() != m_bilan.Fin)
+        BtnActualiserClick();
 }
 
 void TFenPeriode::QuandFenAffichee()

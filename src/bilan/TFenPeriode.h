@@ -22,6 +22,7 @@ class TFenPeriode : public Fenetre
     Q_OBJECT
 public:
     TFenPeriode();
+    void setVisible(bool visible) override;
 
     // Sets the range to a quick choice from today's date, then sums.
     void Choisir(ChoixPeriode choix);
@@ -39,6 +40,7 @@ public:
     // `echelle` pixels per point.
     static QImage ImageGraphique(QChart *graphique, const QSize &taille, qreal echelle);
 
+    // The controls exist from the first showing on.
     QDateEdit *DateDebut = nullptr;
     QDateEdit *DateFin = nullptr;
     QPushButton *BtnAujourdhui = nullptr;
@@ -62,8 +64,11 @@ public:
 
 protected:
     void QuandFenAffichee() override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
+    void Construire();
+    void DatesModifiees();
     void Afficher();
     void RemplirGraphiques();
 

@@ -7,6 +7,7 @@
 #include "bilan/FichierJour.h"
 #include "bilan/TFenPeriode.h"
 #include "state/EtatJournee.h"
+#include "toolkit/Imprimante.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -99,12 +102,14 @@ private Q_SLOTS:
     void choixRapides_data();
     void choixRapides();
     void bornesInversees();
+    void dateTapee();
     void relectureALaMontree();
     void graphiques();
     void consulterUnJour();
     void exporter();
     void imprimer();
     void imprimerUneAnnee();
+    void pdfReel();
 };
 
 // One button in the free space right of OK, outside the Tab order; it shows
@@ -122,6 +127,9 @@ void TestPeriode::bouton()
             QVERIFY2(!autre->geometry().intersects(bouton->geometry()), qPrintable(autre->objectName()));
     }
     QVERIFY(!FenPeriode->isVisible());
+    // Made at start-up without its controls: the charts cost at the first
+    // showing only.
+    QVERIFY(FenPeriode->findChildren<QChartView *>().isEmpty());
 
     OuvrirPeriode();
     QVERIFY(FenPeriode->isVisible());
@@ -226,6 +234,24 @@ void TestPeriode::bornesInversees()
     QCOMPARE(FenPeriode->DateDebut->date(), QDate(2004, 3, 5));
     QCOMPARE(FenPeriode->DateFin->date(), QDate(2004, 3, 6));
     QCOMPARE(FenPeriode->Bilan().Total.Sessions, 4);
+}
+
+// A date typed then Enter sums the new range and leaves the window open.
+void TestPeriode::dateTapee()
+{
+    Banc banc;
+    EcrireMars(banc);
+    OuvrirPeriode();
+    FenPeriode->DateDebut->setFocus();
+    FenPeriode->DateDebut->setDate(QDate(2004, 3, 6));
+    QTest::keyClick(FenPeriode->DateDebut, Qt::Key_Return);
+    QVERIFY(FenPeriode->isVisible());
+    QCOMPARE(FenPeriode->Bilan().Debut, QDate(2004, 3, 6));
+    QCOMPARE(FenPeriode->Bilan().Total.Sessions, 1);
+    // Elsewhere, Enter is still the OK button.
+    FenPeriode->TabJours->setFocus();
+    QTest::keyClick(FenPeriode->TabJours, Qt::Key_Return);
+    QVERIFY(!FenPeriode->isVisible());
 }
 
 // Showing the window again reads the day files again: a session accounted
@@ -396,6 +422,68 @@ void TestPeriode::imprimerUneAnnee()
     }
     QVERIFY(pagesDeJours.size() >= 3);
     QVERIFY(pagesEntete.contains(pagesDeJours));
+}
+
+// Through the Qt printer to a PDF file: the pages it asked for, the charts
+// as pictures, the texts within the page.
+void TestPeriode::pdfReel()
+{
+    struct Relais : IImprimante
+    {
+        IImprimante &cible;
+        int pages = 0;
+        int images = 0;
+        bool dehors = false;
+        explicit Relais(IImprimante &imprimante) : cible(imprimante) {}
+        std::optional<int> DialogueImpression(QWidget *) override { return 1; }
+        void Commencer() override { cible.Commencer(); pages = 1; }
+        void NouvellePage() override { cible.NouvellePage(); ++pages; }
+        void Terminer() override { cible.Terminer(); }
+        int HauteurPage() override { return cible.HauteurPage(); }
+        void DefinirPolice(const QString &nom, int points, unsigned style) override
+        {
+            cible.DefinirPolice(nom, points, style);
+        }
+        void Ecrire(int x, int y, const QString &texte) override
+        {
+            const QSize taille = cible.TailleTexte(texte);
+            dehors = dehors || x < 0 || x + taille.width() > cible.LargeurPage() || y + taille.height() > cible.HauteurPage();
+            cible.Ecrire(x, y, texte);
+        }
+        int LargeurPage() override { return cible.LargeurPage(); }
+        QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
+        void DessinerImage(const QRect &place, const QImage &image) override
+        {
+            ++images;
+            dehors = dehors || place.right() >= cible.LargeurPage() || place.bottom() >= cible.HauteurPage();
+            cible.DessinerImage(place, image);
+        }
+    };
+
+    Banc banc;
+    for (QDate d(2004, 3, 1); d.month() == 3; d = d.addDays(1))
+        EcrireJour(banc, NomFichierJour(d), Fichier({A1, A2, B1}));
+    OuvrirPeriode();
+    const QString pdf = QDir(banc.Dossier()).filePath(QStringLiteral("periode.pdf"));
+    DefinirImprimante(nullptr);
+    DefinirFichierPdf(pdf);
+    Relais relais(Imprimante());
+    DefinirImprimante(&relais);
+    const auto retour = qScopeGuard([&banc] {
+        DefinirFichierPdf(QString());
+        DefinirImprimante(&banc.imprimante);
+    });
+    Banc::Cliquer(FenPeriode, QStringLiteral("BtnImprimer"));
+    QVERIFY(banc.boites.montrees.isEmpty());
+
+    const QByteArray octets = Banc::LireFichier(pdf);
+    QVERIFY(octets.startsWith("%PDF"));
+    QVERIFY(relais.pages > 1);
+    const qsizetype pages = QString::fromLatin1(octets).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
+    QCOMPARE(pages, qsizetype(relais.pages));
+    QCOMPARE(relais.images, 2);
+    QVERIFY(octets.contains("/Subtype /Image"));
+    QVERIFY(!relais.dehors);
 }
 
 QTEST_MAIN(TestPeriode)
