@@ -6,6 +6,7 @@
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
 #include "state/Temps.h"
+#include "state/Totaux.h"
 #include "tarifs/TFenConfig.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
@@ -176,5 +177,5 @@ void TFenPrincipale::QuandFenAffichee()
     if (m_lancementNote)
         return;
     m_lancementNote = true;
-    Etat().SecLancement = Estampille(LireHeure());
+    NoterLancement(Etat(), LireHeure());
 }

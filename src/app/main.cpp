@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Demarrage.h"
 #include "TFenPrincipale.h"
 #include "runtime/Erreur.h"
 #include "toolkit/Boites.h"
@@ -8,6 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // One copy per working folder, before anything opens a file there.
+    if (!PrendreDossier())
+        return 1;
     AppliquerPoliceApplication();
     try {
         CreerFenetres();
@@ -19,7 +23,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     FenPrincipale->Montrer();
+    ReprendreJournee();
     const int code = application.exec();
+    TerminerJournee();
     DetruireFenetres();
     return code;
 }

@@ -2,7 +2,10 @@
 
 #include "EnTeteBilan.h"
 #include "ImprimerBilan.h"
+#include "LectureBilan.h"
 #include "TFenBilanC.h"
+#include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
 #include "state/Totaux.h"
@@ -112,6 +115,46 @@ void TFenBilan::Sauve(QObject *)
     Etat().FichierJour = nom;
     m_ecrivainJour.Ecrire(nom, TabBilan->Modele(),
                           {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
+}
+
+TFenBilan::RepriseJour TFenBilan::ReprendreJour(const QString &nom)
+{
+    RepriseJour reprise;
+    const int colonnes = TabBilan->NbColonnes();
+    TeteBilan tete;
+    try {
+        if (!FichierExiste(nom))
+            return reprise;
+        reprise.issue = RepriseJour::Illisible;
+        LecteurTexte lecteur(nom);
+        tete = LireTeteBilan(lecteur);
+        // Only a whole file of this program's grid is taken back.
+        if (tete.Colonnes != colonnes || tete.Lignes < 2)
+            return reprise;
+        LireCellulesBilan(lecteur, tete.Lignes - 1, colonnes, reprise.cellules);
+        if (reprise.cellules.size() != qsizetype(tete.Lignes - 1) * colonnes || !lecteur.Fin())
+            return reprise;
+        lecteur.Fermer();
+    } catch (const ErreurES &) {
+        reprise.cellules.clear();
+        return reprise;
+    }
+    reprise.issue = RepriseJour::Lue;
+
+    // A save before any accounting writes one empty row.
+    bool vide = tete.Lignes == 2;
+    for (qsizetype i = 0; vide && i < reprise.cellules.size(); ++i)
+        vide = reprise.cellules[i].isEmpty();
+    TabBilan->Modele().Remplacer(tete.Lignes, colonnes, QList<QString>(colonnes) + reprise.cellules);
+    EtatJournee &etat = Etat();
+    etat.NbSessions = vide ? 0 : tete.Lignes - 1;
+    etat.RecetteJour = tete.Recette;
+    etat.TotalConnexion = tete.Connexion;
+    etat.FichierJour = nom;
+    m_ecrivainJour.Reprendre(nom);
+    if (vide)
+        reprise.cellules.clear();
+    return reprise;
 }
 
 void TFenBilan::SpeedButton1Click()

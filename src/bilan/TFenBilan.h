@@ -4,6 +4,9 @@
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
+#include <QList>
+#include <QString>
+
 class GrilleTexte;
 class QLabel;
 class QPushButton;
@@ -23,6 +26,19 @@ public:
     void AjouterLigneBilan(int p, const SessionPoste &session);
     // Rewrites the day file from the grid and the day totals.
     void Sauve(QObject *emetteur = nullptr);
+
+    // The day file `nom` that an interrupted run of the day wrote, read back
+    // into the grid with its session count, revenue and connection total:
+    // the day goes on in that file. A missing file leaves the balance empty;
+    // one that cannot be read back too, and the next save sets it aside.
+    struct RepriseJour
+    {
+        enum Issue { Absent, Lue, Illisible };
+        Issue issue = Absent;
+        // Rows 1 onwards, six to a row.
+        QList<QString> cellules;
+    };
+    RepriseJour ReprendreJour(const QString &nom);
 
     // "R": the day's revenue.
     void SpeedButton1Click();

@@ -387,14 +387,16 @@ private Q_SLOTS:
         QCOMPARE(Etat().RecetteJour, 0.0);
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
 
-        // Mended: the same session is accounted from its own start.
+        // Mended: the same session is accounted from its own start up to the
+        // first attempt, not to the repair.
         Banc::EcrireFichier("Prix", Prix60);
         Banc::Heure(9, 45, 0);
         Comptabiliser(5);
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(Couleur(5), CouleurLime);
-        QCOMPARE(Etat().Sessions[5].DureeSec, 2700);
-        QCOMPARE(Texte(5, "PrixCon"), QStringLiteral("45.00 DA"));
+        QCOMPARE(Etat().Sessions[5].DureeSec, 1800);
+        QCOMPARE(Texte(5, "TempFin"), QStringLiteral("9  h 30  mn 0  s"));
+        QCOMPARE(Texte(5, "PrixCon"), QStringLiteral("30.00 DA"));
         QCOMPARE(Etat().NbSessions, 1);
         QCOMPARE(Etat().InterSignalee[5], false);
         QVERIFY(QFile::exists("Bil-5-3-2004.txt"));
