@@ -43,16 +43,25 @@ void Reprendre(ContenuJournal contenu)
     BilanReprise bilan;
     bilan.Aujourdhui = aujourdhui;
     bilan.MemeJournee = MemeJournee(contenu, aujourdhui);
-    if (bilan.MemeJournee && !contenu.FichierJour.isEmpty()) {
-        const TFenBilan::RepriseJour jour = FenBilan->ReprendreJour(contenu.FichierJour);
-        if (jour.issue == TFenBilan::RepriseJour::Lue) {
-            bilan.Fichier = contenu.FichierJour;
+    if (bilan.MemeJournee) {
+        // A run stopped between its first save and its journal wrote today's
+        // file without naming it: the file shows a session of the journal's
+        // busy posts, which no earlier run can have.
+        const bool nomme = !contenu.FichierJour.isEmpty();
+        const QString nom = nomme ? contenu.FichierJour : NomFichierJour(aujourdhui);
+        const TFenBilan::RepriseJour jour = FenBilan->LireJour(nom);
+        const int colonnes = FenBilan->TabBilan->NbColonnes();
+        // Accounted and saved, then stopped before its journal.
+        const QList<int> comptes = jour.issue == TFenBilan::RepriseJour::Lue
+                                       ? PostesDejaComptabilises(contenu, jour.cellules, colonnes)
+                                       : QList<int>();
+        if (jour.issue == TFenBilan::RepriseJour::Lue && (nomme || !comptes.isEmpty())) {
+            FenBilan->AdopterJour(nom, jour);
+            bilan.Fichier = nom;
             bilan.Lignes = Etat().NbSessions;
-            // Accounted, saved, then stopped before its journal.
-            const QList<int> comptes = PostesDejaComptabilises(contenu, jour.cellules, FenBilan->TabBilan->NbColonnes());
             contenu.Postes.removeIf([&comptes](const PosteJournal &poste) { return comptes.contains(poste.Numero); });
-        } else if (jour.issue == TFenBilan::RepriseJour::Illisible) {
-            bilan.FichierIllisible = contenu.FichierJour;
+        } else if (jour.issue == TFenBilan::RepriseJour::Illisible && nomme) {
+            bilan.FichierIllisible = nom;
         }
     }
     RestaurerJournal(contenu, Etat(), *FenInter, bilan.MemeJournee);

@@ -2,7 +2,6 @@
 
 #include "EnTeteBilan.h"
 #include "ImprimerBilan.h"
-#include "LectureBilan.h"
 #include "TFenBilanC.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
@@ -117,44 +116,44 @@ void TFenBilan::Sauve(QObject *)
                           {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
 }
 
-TFenBilan::RepriseJour TFenBilan::ReprendreJour(const QString &nom)
+TFenBilan::RepriseJour TFenBilan::LireJour(const QString &nom) const
 {
-    RepriseJour reprise;
+    RepriseJour jour;
     const int colonnes = TabBilan->NbColonnes();
-    TeteBilan tete;
     try {
         if (!FichierExiste(nom))
-            return reprise;
-        reprise.issue = RepriseJour::Illisible;
+            return jour;
+        jour.issue = RepriseJour::Illisible;
         LecteurTexte lecteur(nom);
-        tete = LireTeteBilan(lecteur);
+        jour.tete = LireTeteBilan(lecteur);
         // Only a whole file of this program's grid is taken back.
-        if (tete.Colonnes != colonnes || tete.Lignes < 2)
-            return reprise;
-        LireCellulesBilan(lecteur, tete.Lignes - 1, colonnes, reprise.cellules);
-        if (reprise.cellules.size() != qsizetype(tete.Lignes - 1) * colonnes || !lecteur.Fin())
-            return reprise;
+        if (jour.tete.Colonnes != colonnes || jour.tete.Lignes < 2)
+            return jour;
+        LireCellulesBilan(lecteur, jour.tete.Lignes - 1, colonnes, jour.cellules);
+        if (jour.cellules.size() != qsizetype(jour.tete.Lignes - 1) * colonnes || !lecteur.Fin())
+            return jour;
         lecteur.Fermer();
     } catch (const ErreurES &) {
-        reprise.cellules.clear();
-        return reprise;
+        return jour;
     }
-    reprise.issue = RepriseJour::Lue;
+    jour.issue = RepriseJour::Lue;
+    return jour;
+}
 
+void TFenBilan::AdopterJour(const QString &nom, const RepriseJour &jour)
+{
+    const int colonnes = TabBilan->NbColonnes();
     // A save before any accounting writes one empty row.
-    bool vide = tete.Lignes == 2;
-    for (qsizetype i = 0; vide && i < reprise.cellules.size(); ++i)
-        vide = reprise.cellules[i].isEmpty();
-    TabBilan->Modele().Remplacer(tete.Lignes, colonnes, QList<QString>(colonnes) + reprise.cellules);
+    bool vide = jour.tete.Lignes == 2;
+    for (qsizetype i = 0; vide && i < jour.cellules.size(); ++i)
+        vide = jour.cellules[i].isEmpty();
+    TabBilan->Modele().Remplacer(jour.tete.Lignes, colonnes, QList<QString>(colonnes) + jour.cellules);
     EtatJournee &etat = Etat();
-    etat.NbSessions = vide ? 0 : tete.Lignes - 1;
-    etat.RecetteJour = tete.Recette;
-    etat.TotalConnexion = tete.Connexion;
+    etat.NbSessions = vide ? 0 : jour.tete.Lignes - 1;
+    etat.RecetteJour = jour.tete.Recette;
+    etat.TotalConnexion = jour.tete.Connexion;
     etat.FichierJour = nom;
     m_ecrivainJour.Reprendre(nom);
-    if (vide)
-        reprise.cellules.clear();
-    return reprise;
 }
 
 void TFenBilan::SpeedButton1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FichierJour.h"
+#include "LectureBilan.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
@@ -27,18 +28,21 @@ public:
     // Rewrites the day file from the grid and the day totals.
     void Sauve(QObject *emetteur = nullptr);
 
-    // The day file `nom` that an interrupted run of the day wrote, read back
-    // into the grid with its session count, revenue and connection total:
-    // the day goes on in that file. A missing file leaves the balance empty;
-    // one that cannot be read back too, and the next save sets it aside.
+    // The day file that an interrupted run of the day wrote, read back so
+    // that the day goes on in it. A missing file is Absent; one that is not
+    // a whole file of this grid is Illisible (the next save sets it aside).
     struct RepriseJour
     {
         enum Issue { Absent, Lue, Illisible };
         Issue issue = Absent;
-        // Rows 1 onwards, six to a row.
+        TeteBilan tete;
+        // Rows 1 onwards, one cell a line.
         QList<QString> cellules;
     };
-    RepriseJour ReprendreJour(const QString &nom);
+    RepriseJour LireJour(const QString &nom) const;
+    // The rows read into the grid, with the session count, the revenue and
+    // the connection total; the next saves rewrite that file in place.
+    void AdopterJour(const QString &nom, const RepriseJour &jour);
 
     // "R": the day's revenue.
     void SpeedButton1Click();
