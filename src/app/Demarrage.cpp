@@ -78,11 +78,12 @@ void Arreter(int)
     if (!FenPrincipale)
         return;
     // No busy post: the end of "Quitter"; otherwise the journal stays for the
-    // next start.
+    // next start. exit leaves every event loop, an open box's too, without
+    // asking the windows (the main window would refuse).
     if (!PosteOccupe())
         FenPrincipale->BoutQuitClick();
     else
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QThread>
 
 #include <memory>
 
@@ -27,11 +28,25 @@ IssueVerrou VerrouillerDossier(const QString &nom)
     // Only a dead holder makes the lock stale, however old it is: the
     // program runs for days.
     verrou->setStaleLockTime(0);
-    if (verrou->tryLock(0)) {
-        Verrou() = std::move(verrou);
-        return IssueVerrou::Pris;
+    for (int essai = 0;; ++essai) {
+        if (verrou->tryLock(0)) {
+            Verrou() = std::move(verrou);
+            return IssueVerrou::Pris;
+        }
+        if (verrou->error() != QLockFile::LockFailedError)
+            return IssueVerrou::Impossible;
+        // A lock that says no holder is the lock of a copy that died while
+        // writing it (a living copy writes it as it creates it): looked at
+        // again a moment later, then taken over.
+        qint64 pid = 0;
+        QString machine, programme;
+        if (verrou->getLockInfo(&pid, &machine, &programme) || essai >= 2)
+            return IssueVerrou::DejaPris;
+        if (essai == 0)
+            QThread::msleep(200);
+        else
+            verrou->removeStaleLockFile();
     }
-    return verrou->error() == QLockFile::LockFailedError ? IssueVerrou::DejaPris : IssueVerrou::Impossible;
 }
 
 void LibererDossier()
