@@ -453,6 +453,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
     }
 
+    // What the window bills from full instants: a clock set back counts 0,
+    // every hour of a long session counts.
+    void dureesReelles_data()
+    {
+        QTest::addColumn<QDateTime>("debut");
+        QTest::addColumn<QDateTime>("fin");
+        QTest::addColumn<QString>("tempFin");
+        QTest::addColumn<QString>("tempCon");
+        QTest::addColumn<QString>("prixCon");
+
+        const QDate j(2004, 3, 5);
+        QTest::newRow("horloge reculée de 3 mn") << QDateTime(j, QTime(10, 0)) << QDateTime(j, QTime(9, 57))
+                                                 << "9  h 57  mn 0  s" << "0 mn" << "0.00 DA";
+        QTest::newRow("25 heures") << QDateTime(j, QTime(10, 0)) << QDateTime(j.addDays(1), QTime(11, 0))
+                                   << "11  h 0  mn 0  s" << "1500 mn" << "1500.00 DA";
+    }
+    void dureesReelles()
+    {
+        QFETCH(QDateTime, debut);
+        QFETCH(QDateTime, fin);
+        QFETCH(QString, tempFin);
+        QFETCH(QString, tempCon);
+        QFETCH(QString, prixCon);
+        Banc banc;
+        Banc::EcrireFichier("Prix", Prix60);
+        Banc::Instant(debut);
+        Reinitialiser(8);
+        Banc::Instant(fin);
+        Comptabiliser(8);
+        QCOMPARE(Texte(8, "TempFin"), tempFin);
+        QCOMPARE(Texte(8, "TempCon"), tempCon);
+        QCOMPARE(Texte(8, "PrixCon"), prixCon);
+        QCOMPARE(LigneBilan(1)[3].trimmed(), tempCon.chopped(3));
+        QVERIFY(banc.boites.montrees.isEmpty());
+    }
+
     // "Abonné" shows the subscriber code dialog when it becomes checked, not
     // when clicked while already checked.
     void abonne()
