@@ -45,6 +45,8 @@ QLatin1String NomGenre(GenreBoite genre)
         return QLatin1String("Confirmation");
     case GenreBoite::DerniereChance:
         return QLatin1String("DerniereChance");
+    case GenreBoite::Information:
+        return QLatin1String("Information");
     }
     return QLatin1String("?");
 }

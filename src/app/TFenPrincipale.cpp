@@ -7,6 +7,7 @@
 #include "postes/TPoste.h"
 #include "state/EtatPoste.h"
 #include "state/Temps.h"
+#include "state/Totaux.h"
 #include "tarifs/Prix.h"
 #include "tarifs/TFenConfig.h"
 #include "toolkit/Boites.h"
@@ -210,5 +211,5 @@ void TFenPrincipale::QuandFenAffichee()
     if (m_lancementNote)
         return;
     m_lancementNote = true;
-    Etat().SecLancement = Estampille(LireHeure());
+    NoterLancement(Etat(), LireHeure());
 }

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Demarrage.h"
 #include "TFenPrincipale.h"
 #include "runtime/Erreur.h"
 #include "toolkit/Boites.h"
@@ -219,6 +220,9 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     InstallerTraductions();
+    // One copy per working folder, before anything opens a file there.
+    if (!PrendreDossier())
+        return 1;
     AppliquerPoliceApplication();
     try {
         CreerFenetres();
@@ -230,7 +234,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     FenPrincipale->Montrer();
+    ReprendreJournee();
     const int code = application.exec();
+    TerminerJournee();
     DetruireFenetres();
     return code;
 }

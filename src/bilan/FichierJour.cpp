@@ -34,6 +34,12 @@ QString MettreDeCote(const QString &nom)
     throw ErreurES(CodeDepuisErrno(EEXIST));
 }
 
+void EcrivainJour::Reprendre(const QString &nom)
+{
+    m_misDeCote.insert(nom);
+    m_ecrits.insert(nom);
+}
+
 void EcrivainJour::Ecrire(const QString &nom, const ModeleGrille &grille, const Totaux &totaux)
 {
     // Once set aside, the earlier run's day stays safe under its new name:

@@ -37,6 +37,9 @@ public:
     void Ecrire(const QString &nom, const ModeleGrille &grille, const Totaux &totaux);
 
     bool AEcrit(const QString &nom) const { return m_ecrits.contains(nom); }
+    // The day file of an interrupted run that this run resumes: its rows
+    // are this run's, so it is rewritten in place, never set aside.
+    void Reprendre(const QString &nom);
 
 private:
     QSet<QString> m_ecrits;

@@ -4,6 +4,8 @@
 #include "ImprimerBilan.h"
 #include "TFenBilanC.h"
 #include "TFenPeriode.h"
+#include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
 #include "state/Totaux.h"
@@ -118,6 +120,46 @@ void TFenBilan::Sauve(QObject *)
     Etat().FichierJour = nom;
     m_ecrivainJour.Ecrire(nom, TabBilan->Modele(),
                           {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
+}
+
+TFenBilan::RepriseJour TFenBilan::LireJour(const QString &nom) const
+{
+    RepriseJour jour;
+    const int colonnes = TabBilan->NbColonnes();
+    try {
+        if (!FichierExiste(nom))
+            return jour;
+        jour.issue = RepriseJour::Illisible;
+        LecteurTexte lecteur(nom);
+        jour.tete = LireTeteBilan(lecteur);
+        // Only a whole file of this program's grid is taken back.
+        if (jour.tete.Colonnes != colonnes || jour.tete.Lignes < 2)
+            return jour;
+        LireCellulesBilan(lecteur, jour.tete.Lignes - 1, colonnes, jour.cellules);
+        if (jour.cellules.size() != qsizetype(jour.tete.Lignes - 1) * colonnes || !lecteur.Fin())
+            return jour;
+        lecteur.Fermer();
+    } catch (const ErreurES &) {
+        return jour;
+    }
+    jour.issue = RepriseJour::Lue;
+    return jour;
+}
+
+void TFenBilan::AdopterJour(const QString &nom, const RepriseJour &jour)
+{
+    const int colonnes = TabBilan->NbColonnes();
+    // A save before any accounting writes one empty row.
+    bool vide = jour.tete.Lignes == 2;
+    for (qsizetype i = 0; vide && i < jour.cellules.size(); ++i)
+        vide = jour.cellules[i].isEmpty();
+    TabBilan->Modele().Remplacer(jour.tete.Lignes, colonnes, QList<QString>(colonnes) + jour.cellules);
+    EtatJournee &etat = Etat();
+    etat.NbSessions = vide ? 0 : jour.tete.Lignes - 1;
+    etat.RecetteJour = jour.tete.Recette;
+    etat.TotalConnexion = jour.tete.Connexion;
+    etat.FichierJour = nom;
+    m_ecrivainJour.Reprendre(nom);
 }
 
 void TFenBilan::SpeedButton1Click()

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "FichierJour.h"
+#include "LectureBilan.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
+
+#include <QList>
+#include <QString>
 
 class GrilleTexte;
 class QLabel;
@@ -23,6 +27,22 @@ public:
     void AjouterLigneBilan(int p, const SessionPoste &session);
     // Rewrites the day file from the grid and the day totals.
     void Sauve(QObject *emetteur = nullptr);
+
+    // The day file that an interrupted run of the day wrote, read back so
+    // that the day goes on in it. A missing file is Absent; one that is not
+    // a whole file of this grid is Illisible (the next save sets it aside).
+    struct RepriseJour
+    {
+        enum Issue { Absent, Lue, Illisible };
+        Issue issue = Absent;
+        TeteBilan tete;
+        // Rows 1 onwards, one cell a line.
+        QList<QString> cellules;
+    };
+    RepriseJour LireJour(const QString &nom) const;
+    // The rows read into the grid, with the session count, the revenue and
+    // the connection total; the next saves rewrite that file in place.
+    void AdopterJour(const QString &nom, const RepriseJour &jour);
 
     // "R": the day's revenue.
     void SpeedButton1Click();

@@ -2,6 +2,7 @@
 
 #include "IndicateursPostes.h"
 #include "state/EtatJournee.h"
+#include "state/Journal.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 
@@ -39,6 +40,12 @@ TFenInter::TFenInter()
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
     Centrer();
+    EnregistrerSuiviInterruption(this);
+}
+
+TFenInter::~TFenInter()
+{
+    EnregistrerSuiviInterruption(nullptr);
 }
 
 void TFenInter::Button1Click()
@@ -49,6 +56,7 @@ void TFenInter::Button1Click()
     for (QLabel *etiquette : {TempFinInt, TempInt})
         Afficher(etiquette, QStringLiteral("0"));
     Afficher(TempDebutInt, debut.TexteDebut);
+    NoterJournal();
 }
 
 void TFenInter::Button2Click()
@@ -58,12 +66,23 @@ void TFenInter::Button2Click()
         return;
     Afficher(TempFinInt, fin.TexteFin);
     Afficher(TempInt, fin.TexteDuree);
+    NoterJournal();
 }
 
 void TFenInter::BitBtn1Click()
 {
     ConfirmerInterruption(Etat(), LirePostesOccupes());
     hide();
+    NoterJournal();
+}
+
+void TFenInter::Reprendre()
+{
+    if (!InterEnCours)
+        return;
+    for (QLabel *etiquette : {TempFinInt, TempInt})
+        Afficher(etiquette, QStringLiteral("0"));
+    Afficher(TempDebutInt, TexteSecondesJour(SecDebutInter));
 }
 
 void TFenInter::closeEvent(QCloseEvent *evenement)

@@ -14,6 +14,7 @@ class TFenInter : public Fenetre, public SuiviInterruption
     Q_OBJECT
 public:
     TFenInter();
+    ~TFenInter() override;
 
     // "&Début d'interruption"
     void Button1Click();
@@ -21,6 +22,9 @@ public:
     void Button2Click();
     // OK
     void BitBtn1Click();
+    // Shows the outage that a resumed run put back, as its start would have
+    // shown it.
+    void Reprendre();
 
     QPushButton *Button1 = nullptr;
     QLabel *TempDebutInt = nullptr;

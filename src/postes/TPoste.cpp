@@ -3,8 +3,10 @@
 #include "IndicateursPostes.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
+#include "runtime/Erreur.h"
 #include "state/Comptabilite.h"
 #include "state/EtatPoste.h"
+#include "state/Journal.h"
 #include "tarifs/Prix.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
@@ -133,6 +135,8 @@ void TPoste::BoutReinitClick()
 {
     const DebutSession debut = DemarrerSession(Etat(), m_numero, LireHeure());
     if (debut.Refuse) {
+        if (debut.FinAbandonnee)
+            NoterJournal();
         Avertissement(this, TexteRefusDemarrage(Etat()));
         return;
     }
@@ -140,18 +144,33 @@ void TPoste::BoutReinitClick()
         Afficher(etiquette, QStringLiteral("0"));
     Indicateurs().MarquerPoste(m_numero, true);
     Afficher(TempDebut, debut.TexteDebut);
+    NoterJournal();
 }
 
 void TPoste::BoutComptClick()
 {
     EtatJournee &etat = Etat();
-    if (etat.Sessions[m_numero].Occupe) {
+    const bool occupe = etat.Sessions[m_numero].Occupe;
+    if (occupe) {
+        const Profil profil = ProfilCoche();
+        const Instant fin = FinComptabilisation(etat, m_numero, LireHeure(), profil);
         // The tariff is read before anything else: when the file is missing or
-        // wrong the session stays open, to be accounted once it is mended.
-        ChargePrix();
-        ConvertitPrix();
+        // wrong the session stays open, to be accounted once it is mended up
+        // to this end, which the journal keeps.
+        try {
+            ChargePrix();
+            ConvertitPrix();
+        } catch (...) {
+            try {
+                NoterJournal();
+            } catch (const Erreur &) {
+                // The tariff's error is the one to show; the journal is
+                // rewritten at the next change.
+            }
+            throw;
+        }
 
-        const Comptabilisation compte = Comptabiliser(etat, m_numero, LireHeure(), ProfilCoche());
+        const Comptabilisation compte = Comptabiliser(etat, m_numero, fin, profil);
         Indicateurs().MarquerPoste(m_numero, false);
         Afficher(TempFin, compte.TexteFin);
         Afficher(TempCon, compte.TexteDuree);
@@ -160,6 +179,16 @@ void TPoste::BoutComptClick()
         FenBilan->Sauve(this);
     }
     CloreComptabilisation(etat, m_numero);
+    if (occupe)
+        NoterJournal();
+}
+
+void TPoste::Reprendre()
+{
+    for (QLabel *etiquette : {TempFin, TempCon, PrixCon})
+        Afficher(etiquette, QStringLiteral("0"));
+    Indicateurs().MarquerPoste(m_numero, true);
+    Afficher(TempDebut, Etat().Sessions[m_numero].TexteDebut);
 }
 
 Profil TPoste::ProfilCoche() const

@@ -25,6 +25,9 @@ public:
     void BoutComptClick();
     // "Abonné" has just become the checked profile.
     void RadioButton2Click();
+    // Shows the session that a resumed run put back on this post, as its
+    // start would have shown it.
+    void Reprendre();
 
     QLabel *Label9 = nullptr;
     QLabel *NumPost = nullptr;

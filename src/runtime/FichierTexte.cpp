@@ -146,6 +146,21 @@ bool GarderSousAutreNom(const QString &de, const QString &vers)
     return RenommerSansRemplacer(cheminDe, cheminVers);
 }
 
+bool DeplacerSansRemplacer(const QString &de, const QString &vers)
+{
+    const QByteArray cheminDe = CheminSysteme(de);
+    Controler(Pannes::Etape::Renommage, vers);
+    return RenommerSansRemplacer(cheminDe, CheminSysteme(vers));
+}
+
+void SupprimerFichier(const QString &nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    Controler(Pannes::Etape::Renommage, nom);
+    if (::unlink(chemin.constData()) != 0 && errno != ENOENT)
+        Echec(errno);
+}
+
 // ---------------------------------------------------------------- Pannes
 
 namespace Pannes {

@@ -130,6 +130,13 @@ void VerifierReecriture(const QString &nom);
 // system without hard links gets a rename instead.
 bool GarderSousAutreNom(const QString &de, const QString &vers);
 
+// Gives the file `de` the name `vers` instead, never replacing `vers`: false
+// when `vers` exists. Raises ErreurES.
+bool DeplacerSansRemplacer(const QString &de, const QString &vers);
+
+// Removes the file; a missing file is no failure. Raises ErreurES.
+void SupprimerFichier(const QString &nom);
+
 // Seam for tests and fault drills: called before each system operation on a
 // file with its step and name; a non-zero return is taken as the errno of a
 // failure of that step.

@@ -37,13 +37,30 @@ double MontantSession(std::int32_t prixHeure, std::int32_t dureeSec)
 DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut)
 {
     SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
-    if (session.Occupe || etat.DeconnexionEnCours)
-        return DebutSession{true, QString()};
+    if (session.Occupe || etat.DeconnexionEnCours) {
+        const bool abandonnee = session.Occupe && session.FinRetenue;
+        if (abandonnee)
+            session.FinRetenue = false;
+        return DebutSession{true, QString(), abandonnee};
+    }
     etat.TempsInter[static_cast<std::size_t>(n)] = 0;
     session.Occupe = true;
     session.TexteDebut = TexteHeure(debut.h, debut.m, debut.s);
-    session.SecDebut = Estampille(debut);
-    return DebutSession{false, session.TexteDebut};
+    session.SecDebut = SecondesJour(debut.h, debut.m, debut.s);
+    session.DebutUtc = Estampille(debut);
+    session.FinRetenue = false;
+    return DebutSession{false, session.TexteDebut, false};
+}
+
+Instant FinComptabilisation(EtatJournee &etat, int n, const Instant &maintenant, Profil profil)
+{
+    SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
+    if (session.FinRetenue && session.ProfilTente == TexteProfil(profil))
+        return session.FinTentee;
+    session.FinRetenue = true;
+    session.FinTentee = maintenant;
+    session.ProfilTente = TexteProfil(profil);
+    return maintenant;
 }
 
 Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Profil profil)
@@ -53,9 +70,11 @@ Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Pro
     if (!session.Occupe)
         return Comptabilisation{};
     session.Occupe = false;
+    session.FinRetenue = false;
     session.TexteFin = TexteHeure(fin.h, fin.m, fin.s);
-    session.SecFin = Estampille(fin);
-    session.DureeSec = DureeSecondes(session.SecDebut, session.SecFin);
+    session.SecFin = SecondesJour(fin.h, fin.m, fin.s);
+    session.FinUtc = Estampille(fin);
+    session.DureeSec = DureeSecondes(session.DebutUtc, session.FinUtc);
     if (etat.InterSignalee[i])
         session.DureeSec -= etat.TempsInter[i];
     session.Somme = MontantSession(PrixHoraire(etat, profil), session.DureeSec);

@@ -25,10 +25,14 @@ double MontantSession(std::int32_t prixHeure, std::int32_t dureeSec);
 // What "&Réinitialiser" on a post gives.
 struct DebutSession
 {
-    // The post is busy or an outage runs: nothing changed.
+    // The post is busy or an outage runs: the session is not started.
     bool Refuse = false;
     // The start time of day, for TempDebut.
     QString TexteDebut;
+    // Refused on a busy post that kept the end of an accounting the tariff
+    // file stopped: that end is dropped, the retry will bill up to its own
+    // time.
+    bool FinAbandonnee = false;
 };
 // Starts a session on post n at the given instant.
 DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut);
@@ -42,6 +46,12 @@ struct Comptabilisation
     QString TexteDuree;
     QString TextePrix;
 };
+// The end that an accounting request on busy post n bills up to: the end
+// kept from an attempt that the tariff file stopped, when the same profile is
+// checked again; otherwise `maintenant`, kept in its turn until the session
+// is accounted.
+Instant FinComptabilisation(EtatJournee &etat, int n, const Instant &maintenant, Profil profil);
+
 // Ends the session of post n at the given instant and prices it by the
 // profile at the prices held in the state: the session record, the session
 // count and the day's revenue take their new values.

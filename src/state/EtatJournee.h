@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Temps.h"
 #include "runtime/StylePolice.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -19,6 +21,16 @@ struct SessionPoste
     std::int32_t DureeSec = 0;
     double Somme = 0.0;
     QString Profil;
+
+    // SecDebut and SecFin as full instants (UTC seconds): the durations are
+    // measured on these.
+    std::int64_t DebutUtc = 0;
+    std::int64_t FinUtc = 0;
+    // An accounting that the tariff file stopped: its end, and the profile
+    // then checked. A retry under that profile bills up to this end.
+    bool FinRetenue = false;
+    Instant FinTentee;
+    QString ProfilTente;
 };
 
 // The day state shared by every window. Per-post arrays are indexed by the
@@ -36,6 +48,9 @@ struct EtatJournee
     std::int32_t NbSessions = 0;
     double RecetteJour = 0.0;
     std::int32_t SecLancement = 0;
+    // The start of the program as a full instant, and its local date.
+    std::int64_t LancementUtc = 0;
+    QDate JourLancement;
     std::int32_t SecActuelle = 0;
     std::int32_t TotalConnexion = 0;
 

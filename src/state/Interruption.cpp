@@ -6,7 +6,8 @@ DebutInterruption DebuterInterruption(EtatJournee &etat, SuiviInterruption &suiv
         return DebutInterruption{};
     suivi.InterEnCours = true;
     etat.DeconnexionEnCours = true;
-    suivi.SecDebutInter = Estampille(debut);
+    suivi.SecDebutInter = SecondesJour(debut.h, debut.m, debut.s);
+    suivi.DebutInterUtc = Estampille(debut);
     return DebutInterruption{true, TexteHeure(debut.h, debut.m, debut.s)};
 }
 
@@ -16,10 +17,12 @@ FinInterruption TerminerInterruption(EtatJournee &etat, SuiviInterruption &suivi
         return FinInterruption{};
     suivi.InterEnCours = false;
     etat.DeconnexionEnCours = false;
-    etat.DerniereInter = DureeSecondes(suivi.SecDebutInter, Estampille(fin));
-    etat.TotalDeconnexion += etat.DerniereInter;
-    for (int n = 1; n <= NbPostes; ++n)
-        etat.TempsInter[static_cast<std::size_t>(n)] += etat.DerniereInter;
+    etat.DerniereInter = DureeSecondes(suivi.DebutInterUtc, Estampille(fin));
+    etat.TotalDeconnexion = AjouterSecondes(etat.TotalDeconnexion, etat.DerniereInter);
+    for (int n = 1; n <= NbPostes; ++n) {
+        std::int32_t &temps = etat.TempsInter[static_cast<std::size_t>(n)];
+        temps = AjouterSecondes(temps, etat.DerniereInter);
+    }
     return FinInterruption{true, TexteHeure(fin.h, fin.m, fin.s), TexteMinutes(etat.DerniereInter)};
 }
 

@@ -12,8 +12,10 @@ struct SuiviInterruption
 {
     // An outage started and not yet ended (follows DeconnexionEnCours).
     bool InterEnCours = false;
-    // Start of the running or last outage, as a stamp.
+    // Start of the running or last outage: seconds since midnight, and the
+    // full instant its length is measured from.
     std::int32_t SecDebutInter = 0;
+    std::int64_t DebutInterUtc = 0;
 };
 
 // What "&Début d'interruption" gives.

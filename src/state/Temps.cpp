@@ -2,7 +2,11 @@
 
 #include "runtime/Horloge.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,8 +27,14 @@ double ArrondiPair(double x)
 
 Instant LireHeure()
 {
-    const QTime t = Horloge::Maintenant().time();
-    return Instant{t.hour(), t.minute(), t.second()};
+    return InstantDe(Horloge::Maintenant());
+}
+
+Instant InstantDe(const QDateTime &dateHeure)
+{
+    const QDateTime local = dateHeure.toLocalTime();
+    const QTime t = local.time();
+    return Instant{t.hour(), t.minute(), t.second(), dateHeure.toSecsSinceEpoch(), local.date()};
 }
 
 QString TexteHeure(int h, int m, int s)
@@ -38,15 +48,30 @@ std::int32_t SecondesJour(int h, int m, int s)
     return static_cast<std::int32_t>(std::int64_t(h) * 3600 + std::int64_t(m) * 60 + s);
 }
 
-std::int32_t Estampille(const Instant &t)
+std::int64_t Estampille(const Instant &t)
 {
-    return SecondesJour(t.h, t.m, t.s);
+    return t.utc;
 }
 
-std::int32_t DureeSecondes(std::int32_t debut, std::int32_t fin)
+std::int32_t DureeSecondes(std::int64_t debut, std::int64_t fin)
 {
-    constexpr std::int32_t SecondesParJour = 24 * 3600;
-    return fin >= debut ? fin - debut : fin - debut + SecondesParJour;
+    constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
+    if (fin <= debut)
+        return 0;
+    // Both come from the clock, so the difference holds in 64 bits.
+    return static_cast<std::int32_t>(std::min(fin - debut, Max));
+}
+
+std::int32_t AjouterSecondes(std::int32_t a, std::int32_t b)
+{
+    const std::int64_t somme = std::int64_t(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(somme, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+QString TexteSecondesJour(std::int32_t secondes)
+{
+    return TexteHeure(secondes / 3600, secondes / 60 % 60, secondes % 60);
 }
 
 std::int32_t MinutesDuree(std::int32_t secondes)

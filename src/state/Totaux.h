@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// The program's start (SecLancement, and the full instant the connection
+// total counts from).
+void NoterLancement(EtatJournee &etat, const Instant &lancement);
+
 // "R": the day's revenue, "187.50 DA".
 QString TexteRecette(const EtatJournee &etat);
 // "Td": the disconnection total, "1 h 30 mn".

@@ -30,6 +30,9 @@ public:
         case GenreBoite::Confirmation:
             boite.setIcon(QMessageBox::Question);
             break;
+        case GenreBoite::Information:
+            boite.setIcon(QMessageBox::Information);
+            break;
         }
         QPushButton *ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         if (genre == GenreBoite::Confirmation) {
@@ -72,6 +75,11 @@ void BoiteSimple(QWidget *parent, const QString &titre, const QString &texte)
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte)
 {
     return Boites().Montrer(GenreBoite::Confirmation, parent, titre, texte);
+}
+
+void Information(QWidget *parent, const QString &titre, const QString &texte)
+{
+    Boites().Montrer(GenreBoite::Information, parent, titre, texte);
 }
 
 void RapportErreur(const QString &message)

@@ -10,6 +10,7 @@ enum class GenreBoite {
     Erreur,         // error icon, caption = application title, one "OK"
     Confirmation,   // question, "OK" and "Annuler"
     DerniereChance, // start-up failure, caption "Erreur d'application"
+    Information,    // information icon, one "OK"
 };
 
 // Every modal message box goes through this, so that tests read what would
@@ -30,6 +31,7 @@ void DefinirBoites(IBoites *boites);
 void Avertissement(QWidget *parent, const QString &texte);
 void BoiteSimple(QWidget *parent, const QString &titre, const QString &texte);
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte);
+void Information(QWidget *parent, const QString &titre, const QString &texte);
 
 // The application's default error report.
 void RapportErreur(const QString &message);

@@ -472,8 +472,9 @@ private Q_SLOTS:
         Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(Etat().FichierJour, QStringLiteral("Bil-6-3-2004.txt"));
-        QCOMPARE(Etat().TotalConnexion, 3600);
-        QCOMPARE(Banc::Texte(FenBilan, QStringLiteral("Label2")), QStringLiteral("1 h 0 mn"));
+        // Started the day before at 8:00: every hour counts.
+        QCOMPARE(Etat().TotalConnexion, 90000);
+        QCOMPARE(Banc::Texte(FenBilan, QStringLiteral("Label2")), QStringLiteral("25 h 0 mn"));
         QCOMPARE(Fichiers(), QStringList());
         QCOMPARE(banc.boites.Prendre(), QStringList{QStringLiteral("Accès au fichier refusé.")});
     }

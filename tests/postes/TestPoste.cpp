@@ -389,14 +389,16 @@ private Q_SLOTS:
         QCOMPARE(Etat().RecetteJour, 0.0);
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
 
-        // Mended: the same session is accounted from its own start.
+        // Mended: the same session is accounted from its own start up to the
+        // first attempt, not to the repair.
         Banc::EcrireFichier("Prix", Prix60);
         Banc::Heure(9, 45, 0);
         Comptabiliser(5);
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(Couleur(5), CouleurLime);
-        QCOMPARE(Etat().Sessions[5].DureeSec, 2700);
-        QCOMPARE(Texte(5, "PrixCon"), QStringLiteral("45.00 DA"));
+        QCOMPARE(Etat().Sessions[5].DureeSec, 1800);
+        QCOMPARE(Texte(5, "TempFin"), QStringLiteral("9  h 30  mn 0  s"));
+        QCOMPARE(Texte(5, "PrixCon"), QStringLiteral("30.00 DA"));
         QCOMPARE(Etat().NbSessions, 1);
         QCOMPARE(Etat().InterSignalee[5], false);
         QVERIFY(QFile::exists("Bil-5-3-2004.txt"));
@@ -451,6 +453,42 @@ private Q_SLOTS:
                                               "               20", "      Simple", "          20.00"}));
         QVERIFY(QFile::exists("Bil-6-3-2004.txt"));
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
+    }
+
+    // What the window bills from full instants: a clock set back counts 0,
+    // every hour of a long session counts.
+    void dureesReelles_data()
+    {
+        QTest::addColumn<QDateTime>("debut");
+        QTest::addColumn<QDateTime>("fin");
+        QTest::addColumn<QString>("tempFin");
+        QTest::addColumn<QString>("tempCon");
+        QTest::addColumn<QString>("prixCon");
+
+        const QDate j(2004, 3, 5);
+        QTest::newRow("horloge reculée de 3 mn") << QDateTime(j, QTime(10, 0)) << QDateTime(j, QTime(9, 57))
+                                                 << "9  h 57  mn 0  s" << "0 mn" << "0.00 DA";
+        QTest::newRow("25 heures") << QDateTime(j, QTime(10, 0)) << QDateTime(j.addDays(1), QTime(11, 0))
+                                   << "11  h 0  mn 0  s" << "1500 mn" << "1500.00 DA";
+    }
+    void dureesReelles()
+    {
+        QFETCH(QDateTime, debut);
+        QFETCH(QDateTime, fin);
+        QFETCH(QString, tempFin);
+        QFETCH(QString, tempCon);
+        QFETCH(QString, prixCon);
+        Banc banc;
+        Banc::EcrireFichier("Prix", Prix60);
+        Banc::Instant(debut);
+        Reinitialiser(8);
+        Banc::Instant(fin);
+        Comptabiliser(8);
+        QCOMPARE(Texte(8, "TempFin"), tempFin);
+        QCOMPARE(Texte(8, "TempCon"), tempCon);
+        QCOMPARE(Texte(8, "PrixCon"), prixCon);
+        QCOMPARE(LigneBilan(1)[3].trimmed(), tempCon.chopped(3));
+        QVERIFY(banc.boites.montrees.isEmpty());
     }
 
     // "Abonné" shows the subscriber code dialog when it becomes checked, not

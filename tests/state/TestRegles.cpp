@@ -4,17 +4,31 @@
 #include "state/Temps.h"
 #include "state/Totaux.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <ctime>
+#include <limits>
 
 Q_DECLARE_METATYPE(Profil)
 
 namespace {
 
+const QDate Jour(2004, 3, 5);
+
+// That time of day on the test's day.
 Instant De(const QTime &t)
 {
-    return Instant{t.hour(), t.minute(), t.second()};
+    return InstantDe(QDateTime(Jour, t));
+}
+
+// The end of a span begun at `debut`: that day, or the next when its time of
+// day is earlier.
+Instant Apres(const QTime &debut, const QTime &fin)
+{
+    return InstantDe(QDateTime(fin < debut ? Jour.addDays(1) : Jour, fin));
 }
 
 // A day on post 3 written as steps "<action><h>:<mm>": R start, C account,
@@ -24,11 +38,18 @@ std::int32_t Jouer(EtatJournee &etat, const QString &etapes)
 {
     static const QRegularExpression forme(QStringLiteral("^([RCDFO])(\\d+):(\\d\\d)$"));
     SuiviInterruption suivi;
+    // The steps follow one another: a time of day earlier than the step
+    // before is on the next day.
+    QDateTime precedent(Jour, QTime(0, 0));
     for (const QString &etape : etapes.split(u' ', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = forme.match(etape);
         if (!m.hasMatch())
             qFatal("Etape illisible: %s", qPrintable(etape));
-        const Instant t{m.captured(2).toInt(), m.captured(3).toInt(), 0};
+        QDateTime quand(precedent.date(), QTime(m.captured(2).toInt(), m.captured(3).toInt(), 0));
+        if (quand < precedent)
+            quand = quand.addDays(1);
+        precedent = quand;
+        const Instant t = InstantDe(quand);
         switch (m.captured(1).front().unicode()) {
         case u'R':
             DemarrerSession(etat, 3, t);
@@ -74,30 +95,113 @@ private Q_SLOTS:
         ReinitialiserEtat();
     }
 
-    // Every duration: end stamp less start stamp, the next day when the end
-    // is earlier.
+    void initTestCase()
+    {
+        // The daylight-saving rows need a zone that changes; every other row
+        // reads the same in any zone.
+        qputenv("TZ", "Europe/Paris");
+        ::tzset();
+    }
+
+    // Every duration: the full end instant less the full start instant; a
+    // clock set back counts 0; every day of a long span counts. The texts stay
+    // the local time of day.
     void duree_data()
     {
-        QTest::addColumn<QTime>("debut");
-        QTest::addColumn<QTime>("fin");
-        QTest::addColumn<int>("estampilleFin");
+        QTest::addColumn<QDateTime>("debut");
+        QTest::addColumn<QDateTime>("fin");
+        QTest::addColumn<QString>("texteFin");
+        QTest::addColumn<int>("secondesJourFin");
         QTest::addColumn<int>("secondes");
+        QTest::addColumn<QString>("minutes");
 
-        QTest::newRow("même instant") << QTime(10, 0, 0) << QTime(10, 0, 0) << 36000 << 0;
-        QTest::newRow("29 mn 30 s") << QTime(10, 0, 0) << QTime(10, 29, 30) << 37770 << 1770;
-        QTest::newRow("toute la journée") << QTime(0, 0, 0) << QTime(23, 59, 59) << 86399 << 86399;
-        QTest::newRow("après minuit") << QTime(23, 50, 0) << QTime(0, 10, 0) << 600 << 1200;
-        QTest::newRow("une seconde avant") << QTime(12, 0, 0) << QTime(11, 59, 59) << 43199 << 86399;
-        QTest::newRow("jusqu'à minuit") << QTime(23, 59, 59) << QTime(0, 0, 0) << 0 << 1;
+        const QDate lendemain = Jour.addDays(1);
+        const auto local = [](const QDate &d, const QTime &t) { return QDateTime(d, t); };
+        const auto utc = [](const QDate &d, const QTime &t) { return QDateTime(d, t, Qt::UTC); };
+        QTest::newRow("même instant") << local(Jour, QTime(10, 0)) << local(Jour, QTime(10, 0))
+                                      << "10  h 0  mn 0  s" << 36000 << 0 << "0 mn";
+        QTest::newRow("29 mn 30 s") << local(Jour, QTime(10, 0)) << local(Jour, QTime(10, 29, 30))
+                                    << "10  h 29  mn 30  s" << 37770 << 1770 << "30 mn";
+        QTest::newRow("toute la journée") << local(Jour, QTime(0, 0)) << local(Jour, QTime(23, 59, 59))
+                                          << "23  h 59  mn 59  s" << 86399 << 86399 << "1440 mn";
+        QTest::newRow("après minuit") << local(Jour, QTime(23, 50)) << local(lendemain, QTime(0, 10))
+                                      << "0  h 10  mn 0  s" << 600 << 1200 << "20 mn";
+        QTest::newRow("jusqu'à minuit") << local(Jour, QTime(23, 59, 59)) << local(lendemain, QTime(0, 0))
+                                        << "0  h 0  mn 0  s" << 0 << 1 << "0 mn";
+        // Modulo a day these were 86399 s and 1437 mn.
+        QTest::newRow("horloge reculée d'une seconde") << local(Jour, QTime(12, 0)) << local(Jour, QTime(11, 59, 59))
+                                                       << "11  h 59  mn 59  s" << 43199 << 0 << "0 mn";
+        QTest::newRow("horloge reculée de 3 mn") << local(Jour, QTime(10, 0)) << local(Jour, QTime(9, 57))
+                                                 << "9  h 57  mn 0  s" << 35820 << 0 << "0 mn";
+        // Modulo a day this was 3600 s.
+        QTest::newRow("25 heures") << local(Jour, QTime(10, 0)) << local(lendemain, QTime(11, 0))
+                                   << "11  h 0  mn 0  s" << 39600 << 90000 << "1500 mn";
+        QTest::newRow("trois jours") << local(Jour, QTime(20, 0)) << local(Jour.addDays(3), QTime(8, 0))
+                                     << "8  h 0  mn 0  s" << 28800 << 216000 << "3600 mn";
+        // 28 March 2004, 2:00 CET became 3:00 CEST: 1:30 to 3:30 is one hour.
+        QTest::newRow("heure d'été") << utc(QDate(2004, 3, 28), QTime(0, 30)) << utc(QDate(2004, 3, 28), QTime(1, 30))
+                                     << "3  h 30  mn 0  s" << 12600 << 3600 << "60 mn";
+        // 31 October 2004, 3:00 CEST became 2:00 CET: from 2:50 to the second
+        // 2:10 is twenty minutes (modulo a day it was 23 h 20).
+        QTest::newRow("heure d'hiver") << utc(QDate(2004, 10, 31), QTime(0, 50)) << utc(QDate(2004, 10, 31), QTime(1, 10))
+                                       << "2  h 10  mn 0  s" << 7800 << 1200 << "20 mn";
+        // 32-bit seconds, as the day file holds them: 68 years at most.
+        QTest::newRow("au-delà de 68 ans") << utc(QDate(1970, 1, 1), QTime(0, 0)) << utc(QDate(2100, 1, 1), QTime(0, 0))
+                                           << "1  h 0  mn 0  s" << 3600 << std::numeric_limits<int>::max()
+                                           << "35791394 mn";
     }
     void duree()
     {
-        QFETCH(QTime, debut);
-        QFETCH(QTime, fin);
-        QFETCH(int, estampilleFin);
+        QFETCH(QDateTime, debut);
+        QFETCH(QDateTime, fin);
+        QFETCH(QString, texteFin);
+        QFETCH(int, secondesJourFin);
         QFETCH(int, secondes);
-        QCOMPARE(Estampille(De(fin)), estampilleFin);
-        QCOMPARE(DureeSecondes(Estampille(De(debut)), Estampille(De(fin))), secondes);
+        QFETCH(QString, minutes);
+        const Instant d = InstantDe(debut);
+        const Instant f = InstantDe(fin);
+        QCOMPARE(Estampille(f), fin.toSecsSinceEpoch());
+        QCOMPARE(SecondesJour(f.h, f.m, f.s), secondesJourFin);
+        QCOMPARE(TexteHeure(f.h, f.m, f.s), texteFin);
+        QCOMPARE(DureeSecondes(Estampille(d), Estampille(f)), secondes);
+        QCOMPARE(TexteMinutes(DureeSecondes(Estampille(d), Estampille(f))), minutes);
+
+        // The same through an accounting, an outage and the connection total.
+        EtatJournee etat;
+        etat.PrixSimple = 60;
+        QVERIFY(!DemarrerSession(etat, 1, d).Refuse);
+        const Comptabilisation compte = Comptabiliser(etat, 1, f, Profil::Simple);
+        QCOMPARE(etat.Sessions[1].DureeSec, secondes);
+        QCOMPARE(compte.TexteFin, texteFin);
+        QCOMPARE(compte.TexteDuree, minutes);
+        SuiviInterruption suivi;
+        QVERIFY(DebuterInterruption(etat, suivi, d).Fait);
+        QVERIFY(TerminerInterruption(etat, suivi, f).Fait);
+        QCOMPARE(etat.DerniereInter, secondes);
+        NoterLancement(etat, d);
+        CalculerConnexion(etat, f);
+        QCOMPARE(etat.TotalConnexion, secondes);
+        QCOMPARE(etat.SecActuelle, secondesJourFin);
+    }
+
+    // Sums of outage seconds stay within 32 bits.
+    void ajouterSecondes_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("somme");
+        const int max = std::numeric_limits<int>::max();
+        QTest::newRow("simple") << 600 << 30 << 630;
+        QTest::newRow("au plafond") << max - 10 << 10 << max;
+        QTest::newRow("au-delà") << max - 10 << 600 << max;
+        QTest::newRow("négatif") << -400 << 100 << -300;
+    }
+    void ajouterSecondes()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, somme);
+        QCOMPARE(AjouterSecondes(a, b), somme);
     }
 
     // "&Réinitialiser": refused on a busy post or during an outage; otherwise
@@ -130,7 +234,7 @@ private Q_SLOTS:
         etat.TempsInter[8] = 88;
         etat.InterSignalee[7] = true;
 
-        const DebutSession debut = DemarrerSession(etat, 7, Instant{9, 5, 3});
+        const DebutSession debut = DemarrerSession(etat, 7, De(QTime(9, 5, 3)));
         QCOMPARE(debut.Refuse, refuse);
         QCOMPARE(session.Occupe, refuse ? occupe : true);
         QCOMPARE(etat.TempsInter[7], refuse ? 77 : 0);
@@ -216,7 +320,7 @@ private Q_SLOTS:
         etat.TempsInter[4] = tempsInter;
         etat.InterSignalee[4] = signalee;
 
-        const Comptabilisation compte = Comptabiliser(etat, 4, De(fin), profil);
+        const Comptabilisation compte = Comptabiliser(etat, 4, Apres(debut, fin), profil);
         const SessionPoste &session = etat.Sessions[4];
         QVERIFY(compte.Faite);
         QCOMPARE(session.Occupe, false);
@@ -260,6 +364,55 @@ private Q_SLOTS:
         QCOMPARE(PrixHoraire(etat, profil), prix);
     }
 
+    // A tariff file that stops the accounting: the retry under the same
+    // profile bills up to the first attempt's end; a changed profile or a
+    // "&Réinitialiser" in between takes the retry's time. Steps on post 6:
+    // R start, T an attempt the tariff stops, C an attempt that goes through,
+    // each with the checked profile (S, A, P).
+    void finRetenue_data()
+    {
+        QTest::addColumn<QString>("etapes");
+        QTest::addColumn<int>("facture");
+        QTest::addColumn<QString>("profil");
+
+        QTest::newRow("reprise, même profil") << "R9:00 T9:20S C9:45S" << 1200 << "Simple";
+        QTest::newRow("deux échecs") << "R9:00 T9:20A T9:30A C9:45A" << 1200 << "Abonné";
+        QTest::newRow("profil changé") << "R9:00 T9:20S C9:45P" << 2700 << "Privilégié";
+        QTest::newRow("profil changé puis remis") << "R9:00 T9:20S T9:30A C9:45S" << 2700 << "Simple";
+        QTest::newRow("changé, retenu à son tour") << "R9:00 T9:20S T9:30A C9:45A" << 1800 << "Abonné";
+        QTest::newRow("Réinitialiser entre les deux") << "R9:00 T9:20S R9:30 C9:45S" << 2700 << "Simple";
+        QTest::newRow("sans échec") << "R9:00 C9:45S" << 2700 << "Simple";
+        QTest::newRow("session suivante") << "R9:00 T9:20S C9:45S R10:00 C10:30S" << 1800 << "Simple";
+    }
+    void finRetenue()
+    {
+        QFETCH(QString, etapes);
+        QFETCH(int, facture);
+        QFETCH(QString, profil);
+        static const QRegularExpression forme(QStringLiteral("^([RTC])(\\d+):(\\d\\d)([SAP]?)$"));
+        EtatJournee etat;
+        etat.PrixSimple = etat.PrixAbonne = etat.PrixPrivilegie = 60;
+        for (const QString &etape : etapes.split(u' ')) {
+            const QRegularExpressionMatch m = forme.match(etape);
+            QVERIFY2(m.hasMatch(), qPrintable(etape));
+            const Instant t = De(QTime(m.captured(2).toInt(), m.captured(3).toInt()));
+            const Profil p = m.captured(4) == u"A" ? Profil::Abonne
+                             : m.captured(4) == u"P" ? Profil::Privilegie : Profil::Simple;
+            if (m.captured(1) == u"R") {
+                DemarrerSession(etat, 6, t);
+                continue;
+            }
+            const Instant fin = FinComptabilisation(etat, 6, t, p);
+            QVERIFY(etat.Sessions[6].FinRetenue);
+            if (m.captured(1) == u"C") {
+                QVERIFY(Comptabiliser(etat, 6, fin, p).Faite);
+                QVERIFY(!etat.Sessions[6].FinRetenue);
+            }
+        }
+        QCOMPARE(etat.Sessions[6].DureeSec, facture);
+        QCOMPARE(etat.Sessions[6].Profil, profil);
+    }
+
     // A free post: nothing shown, nothing counted; only the outage mark of
     // this post goes at the end of the request.
     void comptabiliserPosteLibre()
@@ -272,7 +425,7 @@ private Q_SLOTS:
         etat.InterSignalee[11] = true;
         etat.InterSignalee[12] = true;
 
-        const Comptabilisation compte = Comptabiliser(etat, 11, Instant{9, 0, 0}, Profil::Simple);
+        const Comptabilisation compte = Comptabiliser(etat, 11, De(QTime(9, 0, 0)), Profil::Simple);
         QVERIFY(!compte.Faite);
         QCOMPARE(compte.TexteFin, QString());
         QCOMPARE(compte.TextePrix, QString());
@@ -375,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(etat.DeconnexionEnCours, true);
         QCOMPARE(etat.TotalDeconnexion, 40);
 
-        const FinInterruption f = TerminerInterruption(etat, suivi, De(fin));
+        const FinInterruption f = TerminerInterruption(etat, suivi, Apres(debut, fin));
         QVERIFY(f.Fait);
         QCOMPARE(f.TexteFin, TexteHeure(fin.hour(), fin.minute(), fin.second()));
         QCOMPARE(f.TexteDuree, minutes);
@@ -395,20 +548,20 @@ private Q_SLOTS:
     {
         EtatJournee etat;
         SuiviInterruption suivi;
-        const FinInterruption sansDebut = TerminerInterruption(etat, suivi, Instant{9, 0, 0});
+        const FinInterruption sansDebut = TerminerInterruption(etat, suivi, De(QTime(9, 0, 0)));
         QVERIFY(!sansDebut.Fait);
         QCOMPARE(sansDebut.TexteFin, QString());
         QCOMPARE(etat.TotalDeconnexion, 0);
         QCOMPARE(etat.TempsInter[1], 0);
 
-        QVERIFY(DebuterInterruption(etat, suivi, Instant{10, 0, 0}).Fait);
-        const DebutInterruption second = DebuterInterruption(etat, suivi, Instant{10, 5, 0});
+        QVERIFY(DebuterInterruption(etat, suivi, De(QTime(10, 0, 0))).Fait);
+        const DebutInterruption second = DebuterInterruption(etat, suivi, De(QTime(10, 5, 0)));
         QVERIFY(!second.Fait);
         QCOMPARE(second.TexteDebut, QString());
         QCOMPARE(suivi.SecDebutInter, 36000);
-        QVERIFY(TerminerInterruption(etat, suivi, Instant{10, 10, 0}).Fait);
+        QVERIFY(TerminerInterruption(etat, suivi, De(QTime(10, 10, 0))).Fait);
         QCOMPARE(etat.DerniereInter, 600);
-        QVERIFY(!TerminerInterruption(etat, suivi, Instant{10, 20, 0}).Fait);
+        QVERIFY(!TerminerInterruption(etat, suivi, De(QTime(10, 20, 0))).Fait);
         QCOMPARE(etat.DerniereInter, 600);
         QCOMPARE(etat.TotalDeconnexion, 600);
         QCOMPARE(etat.TempsInter[18], 600);
@@ -519,9 +672,9 @@ private Q_SLOTS:
         QFETCH(int, total);
         QFETCH(QString, texte);
         EtatJournee etat;
-        etat.SecLancement = Estampille(De(lancement));
+        NoterLancement(etat, De(lancement));
         etat.TotalDeconnexion = 300;
-        QCOMPARE(CalculerConnexion(etat, De(maintenant)), texte);
+        QCOMPARE(CalculerConnexion(etat, Apres(lancement, maintenant)), texte);
         QCOMPARE(etat.SecActuelle, maintenant.msecsSinceStartOfDay() / 1000);
         QCOMPARE(etat.TotalConnexion, total);
         QCOMPARE(etat.SecLancement, lancement.msecsSinceStartOfDay() / 1000);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Kills a working Tavelis with SIGKILL at random moments, N times, and checks
+# that each restart in the same folder resumes exactly the busy posts, their
+# starts, the outage and the balance rows:
+#   bash scripts/tuer.sh [kills, default 300] [seconds at most, default 60]
+# It runs the kill test of robustesse/TestArret from the test build (folder
+# build-tests, built first when missing); TAVELIS_GRAINE=<n> replays a run.
+set -euo pipefail
+racine=$(cd "$(dirname "$0")/.." && pwd)
+coupures=${1:-300}
+duree=${2:-60}
+[[ "$coupures" =~ ^[0-9]+$ && "$duree" =~ ^[0-9]+$ ]] || { echo "usage: $0 [kills] [seconds]" >&2; exit 2; }
+
+build=${TAVELIS_BUILD:-$racine/build-tests}
+test_=$build/tests/robustesse/TestArret
+if [ ! -x "$test_" ]; then
+  bash "$racine/scripts/deps.sh"
+  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=Debug
+  cmake --build "$build" -j"$(nproc)" --target TestArret tavelis
+fi
+cd "$(dirname "$test_")"
+TAVELIS_COUPURES=$coupures TAVELIS_DUREE_COUPURES=$duree QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$test_" coupures

@@ -1,0 +1,143 @@
+#include "Demarrage.h"
+
+#include "TFenPrincipale.h"
+#include "bilan/FichierJour.h"
+#include "bilan/TFenBilan.h"
+#include "postes/TFenInter.h"
+#include "postes/TPoste.h"
+#include "runtime/Erreur.h"
+#include "runtime/Horloge.h"
+#include "runtime/Signaux.h"
+#include "runtime/Verrou.h"
+#include "state/Journal.h"
+#include "toolkit/Boites.h"
+#include "toolkit/Execution.h"
+#include "toolkit/GrilleTexte.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The boxes of the start, shown once the event loop runs so that a signal
+// received meanwhile ends the program as in any other moment.
+void MontrerPlusTard(const std::function<void()> &boite)
+{
+    QTimer::singleShot(0, FenPrincipale, [boite] { Executer(boite); });
+}
+
+bool PosteOccupe()
+{
+    for (int n = 1; n <= NbPostes; ++n)
+        if (Etat().Sessions[static_cast<std::size_t>(n)].Occupe)
+            return true;
+    return false;
+}
+
+// The resumed run, window by window.
+void Reprendre(ContenuJournal contenu)
+{
+    const QDate aujourdhui = Horloge::Maintenant().date();
+    BilanReprise bilan;
+    bilan.Aujourdhui = aujourdhui;
+    bilan.MemeJournee = MemeJournee(contenu, aujourdhui);
+    if (bilan.MemeJournee) {
+        // A run stopped between its first save and its journal wrote today's
+        // file without naming it: the file shows a session of the journal's
+        // busy posts, which no earlier run can have.
+        const bool nomme = !contenu.FichierJour.isEmpty();
+        const QString nom = nomme ? contenu.FichierJour : NomFichierJour(aujourdhui);
+        const TFenBilan::RepriseJour jour = FenBilan->LireJour(nom);
+        const int colonnes = FenBilan->TabBilan->NbColonnes();
+        // Accounted and saved, then stopped before its journal.
+        const QList<int> comptes = jour.issue == TFenBilan::RepriseJour::Lue
+                                       ? PostesDejaComptabilises(contenu, jour.cellules, colonnes)
+                                       : QList<int>();
+        if (jour.issue == TFenBilan::RepriseJour::Lue && (nomme || !comptes.isEmpty())) {
+            FenBilan->AdopterJour(nom, jour);
+            bilan.Fichier = nom;
+            bilan.Lignes = Etat().NbSessions;
+            contenu.Postes.removeIf([&comptes](const PosteJournal &poste) { return comptes.contains(poste.Numero); });
+        } else if (jour.issue == TFenBilan::RepriseJour::Illisible && nomme) {
+            bilan.FichierIllisible = nom;
+        }
+    }
+    RestaurerJournal(contenu, Etat(), *FenInter, bilan.MemeJournee);
+    for (const PosteJournal &poste : std::as_const(contenu.Postes))
+        Postes[poste.Numero]->Reprendre();
+    FenInter->Reprendre();
+
+    const QString texte = TexteReprise(contenu, bilan);
+    MontrerPlusTard([texte] { Information(FenPrincipale, TitreApplication(), texte); });
+}
+
+void Arreter(int)
+{
+    if (!FenPrincipale)
+        return;
+    // No busy post: the end of "Quitter"; otherwise the journal stays for the
+    // next start. exit leaves every event loop, an open box's too, without
+    // asking the windows (the main window would refuse).
+    if (!PosteOccupe())
+        FenPrincipale->BoutQuitClick();
+    else
+        QCoreApplication::exit(0);
+}
+
+} // namespace
+
+bool PrendreDossier()
+{
+    switch (VerrouillerDossier(NomVerrou())) {
+    case IssueVerrou::Pris:
+        return true;
+    case IssueVerrou::DejaPris:
+        RapportErreur(QStringLiteral("Tavelis est déjà ouvert dans ce dossier."));
+        return false;
+    case IssueVerrou::Impossible:
+        // A folder that refuses the lock refuses the day files too; the
+        // program starts and says so at its first save.
+        std::fputs("Tavelis: verrou impossible dans ce dossier\n", stderr);
+        return true;
+    }
+    return true;
+}
+
+void ReprendreJournee()
+{
+    const QString nom = NomJournal();
+    try {
+        const LectureJournal lecture = LireJournal(nom);
+        if (lecture.issue == LectureJournal::Illisible) {
+            const QString garde = MettreJournalDeCote(nom);
+            MontrerPlusTard([nom, garde] {
+                Avertissement(FenPrincipale,
+                              QStringLiteral("Le journal %1 est illisible ou d'un format inconnu : il est gardé "
+                                             "sous le nom %2, et la journée commence sans reprise.")
+                                  .arg(nom, garde));
+            });
+        }
+        ActiverJournal(nom);
+        if (lecture.issue == LectureJournal::Lu) {
+            Reprendre(lecture.contenu);
+            NoterJournal();
+        }
+    } catch (const Erreur &erreur) {
+        // A journal that could be neither read nor set aside is never
+        // overwritten: this run keeps none (it is activated only after).
+        const QString message = erreur.message();
+        MontrerPlusTard([message] { RapportErreur(message); });
+    }
+    InstallerSignauxArret([](int signal) { Executer([signal] { Arreter(signal); }); });
+}
+
+void TerminerJournee()
+{
+    try {
+        CloreJournal();
+    } catch (const Erreur &erreur) {
+        std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// What main does around the windows so that nothing is lost in real life.
+
+// Takes the working folder's lock before any file is touched. When another
+// copy runs in this folder: the error box, and false (the program ends
+// without touching any file).
+bool PrendreDossier();
+
+// Once the windows exist and the main window is shown: resumes the run that a
+// journal left in the working folder (busy posts, outage, the day's balance
+// from its day file), sets aside a journal that cannot be read, keeps the
+// journal from now on, and ends the program on SIGTERM, SIGHUP and SIGINT
+// through the event loop. Its box shows once the event loop runs.
+void ReprendreJournee();
+
+// After the event loop: with no busy post the journal goes (the next start
+// is fresh); otherwise it stays for the next start to resume.
+void TerminerJournee();

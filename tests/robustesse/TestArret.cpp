@@ -1,0 +1,659 @@
+// The program in real processes: one copy per working folder, the stop
+// signals, and kills at random moments of a working day.
+//
+// The kill campaign runs this test program again as the whole program (its
+// windows offscreen, the test clock, the boxes recorded) in one working
+// folder: each child takes the lock, resumes what the journal holds, reports
+// what it restored, then starts, accounts and records outages at random,
+// announcing each action before and after it, until it is killed with
+// SIGKILL. The parent keeps its own model of the day and checks each restart
+// against it: the busy posts with their starts, outage times and marks, the
+// outage, the disconnection total and every balance row, nothing more or less
+// than the last action finished or the one in flight. TAVELIS_COUPURES sets
+// the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
+// TAVELIS_GRAINE the seed.
+
+#include "Banc.h"
+#include "DossierDeTravail.h"
+#include "app/Application.h"
+#include "app/Demarrage.h"
+#include "app/TFenPrincipale.h"
+#include "bilan/LectureBilan.h"
+#include "bilan/TFenBilan.h"
+#include "postes/TFenInter.h"
+#include "postes/TPoste.h"
+#include "runtime/FichierTexte.h"
+#include "runtime/Horloge.h"
+#include "runtime/Verrou.h"
+#include "state/Journal.h"
+#include "state/Monnaie.h"
+#include "state/Temps.h"
+#include "toolkit/Boites.h"
+#include "toolkit/GrilleTexte.h"
+#include "toolkit/Indicateur.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Prix60 = "60\r\n60\r\n60\r\n";
+// Every child's clock: one action every seven seconds from 6:00 on the day.
+constexpr qint64 Pas = 7;
+const qint64 Debut = QDateTime(QDate(2004, 3, 5), QTime(6, 0), Qt::UTC).toSecsSinceEpoch();
+const qint64 FinDuJour = QDateTime(QDate(2004, 3, 5), QTime(23, 0), Qt::UTC).toSecsSinceEpoch();
+
+QString Heure(qint64 utc)
+{
+    const QTime t = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC).time();
+    return TexteHeure(t.hour(), t.minute(), t.second());
+}
+
+QString Empreinte(const QStringList &cellules)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(cellules.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+void Ecrire(const QString &ligne)
+{
+    const QByteArray octets = (ligne + u'\n').toUtf8();
+    qsizetype fait = 0;
+    while (fait < octets.size()) {
+        const ssize_t n = ::write(1, octets.constData() + fait, size_t(octets.size() - fait));
+        if (n <= 0)
+            ::_exit(9);
+        fait += n;
+    }
+}
+
+// ------------------------------------------------ children
+
+// "--enfant-verrou [attendre]": takes the folder's lock as main does; says
+// what the boxes showed and whether it holds the lock, then waits to be
+// killed when asked.
+int EnfantVerrou(bool attendre)
+{
+    BoitesTest boites;
+    DefinirBoites(&boites);
+    const bool pris = PrendreDossier();
+    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
+        Ecrire(QStringLiteral("boîte %1|%2|%3").arg(int(boite.genre)).arg(boite.titre, boite.texte));
+    Ecrire(pris ? QStringLiteral("PRIS") : QStringLiteral("REFUSÉ"));
+    if (pris && attendre)
+        for (;;)
+            ::pause();
+    return pris ? 0 : 1;
+}
+
+// What the windows show of the day, the same form as Modele::Signature.
+QString SignatureFenetres()
+{
+    QStringList parts;
+    const EtatJournee &etat = Etat();
+    for (int n = 1; n <= NbPostes; ++n) {
+        const bool rouge = FenPrincipale->Shape(n)->Couleur() == CouleurRouge;
+        if (rouge != etat.Sessions[n].Occupe)
+            parts << QStringLiteral("incohérent %1").arg(n);
+        if (rouge)
+            parts << QStringLiteral("%1=%2/%3/%4")
+                         .arg(n)
+                         .arg(Postes[n]->TempDebut->text())
+                         .arg(etat.TempsInter[n])
+                         .arg(etat.InterSignalee[n] ? 1 : 0);
+    }
+    if (FenInter->InterEnCours != etat.DeconnexionEnCours)
+        parts << QStringLiteral("incohérent interruption");
+    parts << (FenInter->InterEnCours ? QStringLiteral("I=") + FenInter->TempDebutInt->text() : QStringLiteral("I-"));
+    parts << QStringLiteral("Td=%1").arg(etat.TotalDeconnexion);
+    QStringList cellules;
+    for (int r = 1; r <= etat.NbSessions; ++r)
+        for (int c = 0; c < 6; ++c)
+            cellules << FenBilan->TabBilan->Cellule(c, r);
+    parts << QStringLiteral("N=%1 %2").arg(etat.NbSessions).arg(Empreinte(cellules));
+    return parts.join(u';');
+}
+
+// "--enfant-journee <seed> <start>": the whole program in the working
+// folder, as main starts it, then actions until killed.
+int EnfantJournee(quint32 graine, qint64 debut)
+{
+    BoitesTest boites;
+    DefinirBoites(&boites);
+    DialoguesTest dialogues;
+    DefinirDialogues(&dialogues);
+    ImprimanteTest imprimante;
+    DefinirImprimante(&imprimante);
+    if (!PrendreDossier()) {
+        Ecrire(QStringLiteral("V ") + QString::fromLatin1(Banc::LireFichier(NomVerrou()).toPercentEncoding()));
+        return 7;
+    }
+    QLocale::setDefault(QLocale::c());
+    Horloge::Fixer(QDateTime::fromSecsSinceEpoch(debut, Qt::UTC));
+    AppliquerPoliceApplication();
+    CreerFenetres();
+    FenPrincipale->Montrer();
+    ReprendreJournee();
+    QCoreApplication::processEvents();
+    // Only the resume's box may show.
+    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
+        if (boite.genre != GenreBoite::Information) {
+            Ecrire(QStringLiteral("X ") + boite.texte);
+            return 8;
+        }
+    boites.Acquitter();
+    Ecrire(QStringLiteral("E ") + SignatureFenetres());
+
+    QRandomGenerator alea(graine);
+    for (qint64 k = 1;; ++k) {
+        const qint64 t = debut + Pas * k;
+        const EtatJournee &etat = Etat();
+        QList<int> libres, occupes;
+        for (int n = 1; n <= NbPostes; ++n)
+            (etat.Sessions[n].Occupe ? occupes : libres) << n;
+        // Weighted choices among the actions that change the day.
+        QList<QChar> choix;
+        if (!etat.DeconnexionEnCours && !libres.isEmpty())
+            choix << u'R' << u'R' << u'R' << u'R';
+        if (!occupes.isEmpty())
+            choix << u'C' << u'C' << u'C';
+        choix << (etat.DeconnexionEnCours ? u'F' : u'D');
+        if (etat.DeconnexionEnCours)
+            choix << u'F';
+        if (!occupes.isEmpty())
+            choix << u'O';
+        const QChar action = choix[alea.bounded(int(choix.size()))];
+        int poste = 0;
+        if (action == u'R')
+            poste = libres[alea.bounded(int(libres.size()))];
+        else if (action == u'C')
+            poste = occupes[alea.bounded(int(occupes.size()))];
+        Ecrire(QStringLiteral("A %1 %2 %3").arg(action).arg(poste).arg(t));
+        Horloge::Fixer(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
+        if (action == u'R')
+            Banc::Poste(poste, QStringLiteral("BoutReinit"));
+        else if (action == u'C')
+            Banc::Poste(poste, QStringLiteral("BoutCompt"));
+        else if (action == u'D')
+            Banc::Interruption(QStringLiteral("Button1"));
+        else if (action == u'F')
+            Banc::Interruption(QStringLiteral("Button2"));
+        else
+            Banc::Interruption(QStringLiteral("BitBtn1"));
+        if (!boites.montrees.isEmpty()) {
+            Ecrire(QStringLiteral("X ") + boites.montrees.first().texte);
+            return 8;
+        }
+        Ecrire(QStringLiteral("F"));
+    }
+}
+
+// ------------------------------------------------ the parent's model
+
+struct Action
+{
+    QChar type;
+    int poste = 0;
+    qint64 t = 0;
+};
+
+struct PosteModele
+{
+    QString debut;
+    qint64 debutUtc = 0;
+    qint64 tempsInter = 0;
+    bool signalee = false;
+};
+
+struct Modele
+{
+    std::map<int, PosteModele> occupes;
+    bool inter = false;
+    qint64 interUtc = 0;
+    qint64 deconnexion = 0;
+    QStringList cellules;
+
+    // False when the action cannot happen on this day.
+    bool Appliquer(const Action &a)
+    {
+        if (a.type == u'R') {
+            if (inter || occupes.count(a.poste))
+                return false;
+            occupes[a.poste] = PosteModele{Heure(a.t), a.t, 0, false};
+        } else if (a.type == u'C') {
+            const auto p = occupes.find(a.poste);
+            if (p == occupes.end())
+                return false;
+            const qint64 duree = a.t - p->second.debutUtc - (p->second.signalee ? p->second.tempsInter : 0);
+            cellules << QString(9, u' ') + QString::number(a.poste) << QStringLiteral("  ") + p->second.debut
+                     << QStringLiteral("  ") + Heure(a.t)
+                     << QString(15, u' ') + QString::number(MinutesDuree(std::int32_t(duree)))
+                     << QStringLiteral("      Simple") << QString(10, u' ') + TexteMonnaie(60.0 * double(duree) / 3600.0);
+            occupes.erase(p);
+        } else if (a.type == u'D') {
+            if (inter)
+                return false;
+            inter = true;
+            interUtc = a.t;
+        } else if (a.type == u'F') {
+            if (!inter)
+                return false;
+            inter = false;
+            deconnexion += a.t - interUtc;
+            for (auto &p : occupes)
+                p.second.tempsInter += a.t - interUtc;
+        } else if (a.type == u'O') {
+            for (auto &p : occupes)
+                p.second.signalee = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    QString Signature() const
+    {
+        QStringList parts;
+        for (const auto &p : occupes)
+            parts << QStringLiteral("%1=%2/%3/%4")
+                         .arg(p.first)
+                         .arg(p.second.debut)
+                         .arg(p.second.tempsInter)
+                         .arg(p.second.signalee ? 1 : 0);
+        parts << (inter ? QStringLiteral("I=") + Heure(interUtc) : QStringLiteral("I-"));
+        parts << QStringLiteral("Td=%1").arg(deconnexion);
+        parts << QStringLiteral("N=%1 %2").arg(cellules.size() / 6).arg(Empreinte(cellules));
+        return parts.join(u';');
+    }
+};
+
+std::optional<Action> LireAction(const QString &ligne)
+{
+    const QStringList champs = ligne.split(u' ');
+    if (champs.size() != 4 || champs[1].size() != 1)
+        return std::nullopt;
+    return Action{champs[1][0], champs[2].toInt(), champs[3].toLongLong()};
+}
+
+quint32 Graine()
+{
+    bool ok = false;
+    const quint32 graine = qEnvironmentVariable("TAVELIS_GRAINE").toUInt(&ok);
+    return ok ? graine : QRandomGenerator::system()->generate();
+}
+
+int Entier(const char *variable, int defaut)
+{
+    bool ok = false;
+    const int valeur = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && valeur > 0 ? valeur : defaut;
+}
+
+// ------------------------------------------------ real processes
+
+// Whether the program runs as process `pid` with a handler for `signal` (it
+// is ready for it). Before its exec the child still has this test's
+// handlers.
+bool Intercepte(qint64 pid, int signal)
+{
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()
+        != QFileInfo(QStringLiteral(TAVELIS_BINAIRE)).canonicalFilePath())
+        return false;
+    QFile statut(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!statut.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 masque = ligne.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (masque >> (signal - 1)) & 1;
+        }
+    return false;
+}
+
+QStringList Entrees(const QString &dossier)
+{
+    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Names, sizes and modification times: what a copy may not touch.
+QStringList Photo(const QString &dossier)
+{
+    QStringList photo;
+    for (const QFileInfo &info : QDir(dossier).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot, QDir::Name))
+        photo << QStringLiteral("%1 %2 %3").arg(info.fileName()).arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    return photo;
+}
+
+void Demarrer(QProcess &processus, const QString &dossier, const QStringList &arguments,
+              const QString &programme = QCoreApplication::applicationFilePath())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    processus.setProcessEnvironment(env);
+    processus.setWorkingDirectory(dossier);
+    processus.setProcessChannelMode(QProcess::SeparateChannels);
+    processus.start(programme, arguments);
+}
+
+bool LireLigne(QProcess &processus, QString &ligne, int ms)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!processus.canReadLine()) {
+        if (chrono.elapsed() > ms || processus.state() == QProcess::NotRunning)
+            return processus.canReadLine() && LireLigne(processus, ligne, 0);
+        processus.waitForReadyRead(50);
+    }
+    ligne = QString::fromUtf8(processus.readLine()).chopped(1);
+    return true;
+}
+
+void Tuer(QProcess &processus)
+{
+    ::kill(pid_t(processus.processId()), SIGKILL);
+    processus.waitForFinished(30000);
+}
+
+} // namespace
+
+class TestArret : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A second copy in the same folder is refused with the error box and
+    // writes nothing; the lock of a copy killed is taken over, and a copy
+    // that ends removes its lock.
+    void uneCopieParDossier()
+    {
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        QProcess premier;
+        Demarrer(premier, dossier.path(), {QStringLiteral("--enfant-verrou"), QStringLiteral("attendre")});
+        QString ligne;
+        QVERIFY(LireLigne(premier, ligne, 30000));
+        QCOMPARE(ligne, QStringLiteral("PRIS"));
+        QCOMPARE(Entrees(dossier.path()), QStringList{NomVerrou()});
+        const QStringList avant = Photo(dossier.path());
+        const QByteArray verrou = Banc::LireFichier(dossier.filePath(NomVerrou()));
+
+        QProcess second;
+        Demarrer(second, dossier.path(), {QStringLiteral("--enfant-verrou")});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
+                 QStringLiteral("boîte %1|%2|Tavelis est déjà ouvert dans ce dossier.\nREFUSÉ\n")
+                     .arg(int(GenreBoite::Erreur))
+                     .arg(TitreDepuisNomFichier(QFileInfo(QCoreApplication::applicationFilePath()).fileName())));
+        QCOMPARE(Photo(dossier.path()), avant);
+        QCOMPARE(Banc::LireFichier(dossier.filePath(NomVerrou())), verrou);
+
+        // Killed: its lock stays, and is taken over.
+        Tuer(premier);
+        QCOMPARE(Entrees(dossier.path()), QStringList{NomVerrou()});
+        QProcess troisieme;
+        Demarrer(troisieme, dossier.path(), {QStringLiteral("--enfant-verrou")});
+        QVERIFY(troisieme.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(troisieme.readAllStandardOutput()), QStringLiteral("PRIS\n"));
+        QCOMPARE(troisieme.exitCode(), 0);
+        QCOMPARE(Entrees(dossier.path()), QStringList());
+    }
+
+    // A lock file with no holder in it (a copy died while writing it) does
+    // not keep the program out for ever.
+    void verrouVide()
+    {
+        QTemporaryDir dossier;
+        Banc::EcrireFichier(dossier.filePath(NomVerrou()), QByteArray());
+        QProcess copie;
+        Demarrer(copie, dossier.path(), {QStringLiteral("--enfant-verrou")});
+        QVERIFY(copie.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(copie.readAllStandardOutput()), QStringLiteral("PRIS\n"));
+        QCOMPARE(Entrees(dossier.path()), QStringList());
+    }
+
+    // The program itself takes the lock at its start.
+    void programmeVerrouille()
+    {
+        QTemporaryDir dossier;
+        QProcess tavelis;
+        Demarrer(tavelis, dossier.path(), {}, QStringLiteral(TAVELIS_BINAIRE));
+        QElapsedTimer chrono;
+        chrono.start();
+        while (!Intercepte(tavelis.processId(), SIGTERM) && chrono.elapsed() < 30000)
+            QTest::qWait(20);
+        QVERIFY(Intercepte(tavelis.processId(), SIGTERM));
+        QProcess copie;
+        Demarrer(copie, dossier.path(), {QStringLiteral("--enfant-verrou")});
+        QVERIFY(copie.waitForFinished(30000));
+        QCOMPARE(copie.exitCode(), 1);
+        ::kill(pid_t(tavelis.processId()), SIGTERM);
+        QVERIFY(tavelis.waitForFinished(30000));
+        QCOMPARE(tavelis.exitStatus(), QProcess::NormalExit);
+    }
+
+    // SIGTERM, SIGHUP, SIGINT: with no busy post the program ends as
+    // "Quitter" does and leaves no journal; with busy posts it ends keeping
+    // the journal for the next start.
+    void signaux_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QList<int>>("occupes");
+        QTest::addColumn<bool>("journal");
+
+        QTest::newRow("SIGTERM, départ à neuf") << int(SIGTERM) << QList<int>{} << false;
+        QTest::newRow("SIGTERM, reprise sans poste occupé") << int(SIGTERM) << QList<int>{} << true;
+        QTest::newRow("SIGTERM, postes 2 et 7 occupés") << int(SIGTERM) << QList<int>{2, 7} << true;
+        QTest::newRow("SIGHUP, départ à neuf") << int(SIGHUP) << QList<int>{} << false;
+        QTest::newRow("SIGHUP, poste 18 occupé") << int(SIGHUP) << QList<int>{18} << true;
+        QTest::newRow("SIGINT, départ à neuf") << int(SIGINT) << QList<int>{} << false;
+        QTest::newRow("SIGINT, poste 1 occupé") << int(SIGINT) << QList<int>{1} << true;
+    }
+    void signaux()
+    {
+        QFETCH(int, signal);
+        QFETCH(QList<int>, occupes);
+        QFETCH(bool, journal);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        ContenuJournal contenu;
+        if (journal) {
+            const QDateTime maintenant = QDateTime::currentDateTime();
+            const auto instant = [](const QDateTime &d) { return InstantDe(d); };
+            const Instant lancement = instant(maintenant.addSecs(-3600));
+            contenu.JourLancement = lancement.jour;
+            contenu.SecLancement = SecondesJour(lancement.h, lancement.m, lancement.s);
+            contenu.LancementUtc = lancement.utc;
+            for (int n : occupes) {
+                const Instant debut = instant(maintenant.addSecs(-60 * n));
+                PosteJournal poste;
+                poste.Numero = n;
+                poste.SecDebut = SecondesJour(debut.h, debut.m, debut.s);
+                poste.TexteDebut = TexteSecondesJour(poste.SecDebut);
+                poste.DebutUtc = debut.utc;
+                contenu.Postes << poste;
+            }
+            EcrireJournal(dossier.filePath(NomJournal()), contenu);
+        }
+
+        QProcess tavelis;
+        Demarrer(tavelis, dossier.path(), {}, QStringLiteral(TAVELIS_BINAIRE));
+        QElapsedTimer chrono;
+        chrono.start();
+        while (!Intercepte(tavelis.processId(), signal) && chrono.elapsed() < 30000)
+            QTest::qWait(20);
+        QVERIFY(Intercepte(tavelis.processId(), signal));
+        ::kill(pid_t(tavelis.processId()), signal);
+        QVERIFY(tavelis.waitForFinished(30000));
+        QCOMPARE(tavelis.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavelis.exitCode(), 0);
+
+        if (occupes.isEmpty()) {
+            QCOMPARE(Entrees(dossier.path()), QStringList{QStringLiteral("DBDEMOS.sqlite")});
+        } else {
+            QCOMPARE(Entrees(dossier.path()), (QStringList{QStringLiteral("DBDEMOS.sqlite"), NomJournal()}));
+            const LectureJournal lecture = LireJournal(dossier.filePath(NomJournal()));
+            QCOMPARE(lecture.issue, LectureJournal::Lu);
+            QVERIFY(lecture.contenu.Postes == contenu.Postes);
+        }
+    }
+
+    // Kills at random moments of a working day, each restart checked.
+    void coupures()
+    {
+        const int coupures = Entier("TAVELIS_COUPURES", 25);
+        const int duree = Entier("TAVELIS_DUREE_COUPURES", 300);
+        const quint32 graine = Graine();
+        qInfo("graine %u (TAVELIS_GRAINE=%u pour rejouer), %d coupures, %d s au plus", graine, graine, coupures,
+              duree);
+        QRandomGenerator alea(graine);
+        DossierDeTravail dossier;
+        Banc::EcrireFichier(QStringLiteral("Prix"), Prix60);
+
+        QElapsedTimer chrono;
+        chrono.start();
+        QList<Modele> candidats{Modele{}};
+        qint64 t0 = Debut;
+        int faites = 0, reprises = 0, precoces = 0, enVol = 0, actions = 0;
+        int sessionsReprises = 0, interruptionsReprises = 0, maxOccupes = 0;
+        qint64 demarrageMs = 300;
+        for (; faites < coupures && chrono.elapsed() < qint64(duree) * 1000 && t0 < FinDuJour; ++faites) {
+            QProcess enfant;
+            QElapsedTimer vie;
+            vie.start();
+            Demarrer(enfant, dossier.path(),
+                     {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0)});
+            // One kill in six falls during the start and the resume.
+            const bool precoce = alea.bounded(6) == 0;
+            QString ligne;
+            if (precoce) {
+                QTest::qSleep(int(alea.bounded(int(demarrageMs) + 1)));
+                ++precoces;
+            } else {
+                QVERIFY2(LireLigne(enfant, ligne, 60000) && ligne.startsWith(u'E'),
+                         qPrintable(ligne + u' ' + QString::fromUtf8(enfant.readAllStandardError())));
+                demarrageMs = vie.elapsed();
+                // An action takes a few milliseconds (two files synced).
+                QTest::qSleep(int(alea.bounded(120)));
+            }
+            Tuer(enfant);
+            QVERIFY2(enfant.exitStatus() == QProcess::CrashExit || precoce,
+                     qPrintable(QString::fromUtf8(enfant.readAllStandardError())));
+            QStringList lignes = QString::fromUtf8(enfant.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            if (!ligne.isEmpty())
+                lignes.prepend(ligne);
+
+            std::optional<Action> enCours;
+            for (const QString &l : std::as_const(lignes)) {
+                QVERIFY2(!l.startsWith(u'X') && !l.startsWith(u'V'), qPrintable(l));
+                if (l.startsWith(QStringLiteral("E "))) {
+                    const QString restaure = l.mid(2);
+                    const auto trouve = std::find_if(candidats.begin(), candidats.end(),
+                                                     [&](const Modele &m) { return m.Signature() == restaure; });
+                    if (trouve == candidats.end()) {
+                        QStringList attendus;
+                        for (const Modele &m : std::as_const(candidats))
+                            attendus << m.Signature();
+                        QFAIL(qPrintable(QStringLiteral("coupure %1: repris\n  %2\nattendu l'un de\n  %3")
+                                             .arg(faites).arg(restaure, attendus.join(QStringLiteral("\n  ")))));
+                    }
+                    enVol += trouve != candidats.begin();
+                    candidats = {*trouve};
+                    ++reprises;
+                    sessionsReprises += int(candidats[0].occupes.size());
+                    interruptionsReprises += candidats[0].inter;
+                } else if (l.startsWith(QStringLiteral("A "))) {
+                    enCours = LireAction(l);
+                    QVERIFY2(enCours, qPrintable(l));
+                    QCOMPARE(candidats.size(), 1);
+                    t0 = enCours->t + Pas;
+                } else if (l == u"F") {
+                    QVERIFY(enCours);
+                    QVERIFY2(candidats[0].Appliquer(*enCours), qPrintable(l));
+                    maxOccupes = std::max(maxOccupes, int(candidats[0].occupes.size()));
+                    enCours.reset();
+                    ++actions;
+                }
+            }
+            // Killed in the middle of an action: before it or after it.
+            if (enCours) {
+                Modele apres = candidats[0];
+                QVERIFY(apres.Appliquer(*enCours));
+                candidats << apres;
+            }
+            t0 += Pas;
+
+            // Never a day file set aside, never a journal: the day goes on in
+            // its own files.
+            for (const QString &entree : Entrees(dossier.path()))
+                QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-5-3-2004\\.txt|DBDEMOS\\.sqlite|Prix|Tavelis\\."
+                                                           "journal|Tavelis\\.verrou(\\.rmlock)?|\\..*)$"))
+                             .match(entree)
+                             .hasMatch(),
+                         qPrintable(entree));
+        }
+
+        // A last start, left to report, then ended normally from outside.
+        QProcess dernier;
+        Demarrer(dernier, dossier.path(),
+                 {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0)});
+        QString ligne;
+        QVERIFY(LireLigne(dernier, ligne, 60000));
+        Tuer(dernier);
+        QVERIFY(ligne.startsWith(QStringLiteral("E ")));
+        const auto trouve = std::find_if(candidats.begin(), candidats.end(),
+                                         [&](const Modele &m) { return m.Signature() == ligne.mid(2); });
+        QVERIFY2(trouve != candidats.end(), qPrintable(ligne));
+        // The day file holds the model's rows.
+        if (!trouve->cellules.isEmpty()) {
+            LecteurTexte lecteur(QStringLiteral("Bil-5-3-2004.txt"));
+            const TeteBilan tete = LireTeteBilan(lecteur);
+            QCOMPARE(tete.Lignes, int(trouve->cellules.size() / 6) + 1);
+            QList<QString> cellules;
+            LireCellulesBilan(lecteur, tete.Lignes - 1, 6, cellules);
+            QCOMPARE(QStringList(cellules), trouve->cellules);
+        }
+        qInfo("%d coupures en %lld ms: %d reprises vérifiées (%d après l'action en vol), %d coupures au démarrage; "
+              "%d actions finies, %d sessions en cours reprises en tout (jusqu'à %d à la fois), %d interruptions en "
+              "cours reprises; %lld lignes au bilan à la fin",
+              faites, chrono.elapsed(), reprises, enVol, precoces, actions, sessionsReprises, maxOccupes,
+              interruptionsReprises, qint64(trouve->cellules.size() / 6));
+        QVERIFY(reprises > 0);
+        QVERIFY(actions > 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--enfant-verrou") == 0) {
+        QApplication app(argc, argv);
+        return EnfantVerrou(argc >= 3 && std::strcmp(argv[2], "attendre") == 0);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--enfant-journee") == 0) {
+        QApplication app(argc, argv);
+        return EnfantJournee(QByteArray(argv[2]).toUInt(), QByteArray(argv[3]).toLongLong());
+    }
+    QApplication app(argc, argv);
+    TestArret test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestArret.moc"
