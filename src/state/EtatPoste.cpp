@@ -2,6 +2,8 @@
 
 #include "Monnaie.h"
 
+#include <algorithm>
+
 namespace {
 
 // "9 h 05": the start as the operator reads a clock.
@@ -31,13 +33,13 @@ QString BulleEtatPoste(const EtatJournee &etat, int n, const Instant &maintenant
     if (!session.Occupe) {
         texte += QStringLiteral("libre.");
     } else {
-        const std::int32_t ecoule = DureeSecondes(session.SecDebut, Estampille(maintenant));
+        const std::int32_t ecoule = DureeSecondes(session.DebutUtc, Estampille(maintenant));
         texte += QStringLiteral("occupé depuis %1 (%2).").arg(HeureCourte(session.SecDebut), DureeCourte(ecoule));
         // As the accounting would bill it now: less the outages already
         // confirmed for this session.
         std::int32_t facture = ecoule;
         if (etat.InterSignalee[static_cast<std::size_t>(n)])
-            facture -= etat.TempsInter[static_cast<std::size_t>(n)];
+            facture = std::max(0, facture - etat.TempsInter[static_cast<std::size_t>(n)]);
         texte += QStringLiteral("\nProfil %1 : ").arg(TexteProfil(profil));
         if (prixHeure)
             texte += TexteMonnaie(MontantSession(*prixHeure, facture)) + QStringLiteral(" DA à ce jour.");

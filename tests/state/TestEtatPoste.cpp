@@ -1,6 +1,8 @@
 #include "state/EtatPoste.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Profil)
@@ -59,6 +61,10 @@ private Q_SLOTS:
         EtatJournee etat;
         etat.Sessions[7].Occupe = occupe;
         etat.Sessions[7].SecDebut = debut;
+        // Started on 5 March 2004 (UTC here); a "now" earlier in the day is
+        // on the next day.
+        const std::int64_t minuit = QDateTime(QDate(2004, 3, 5), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        etat.Sessions[7].DebutUtc = minuit + debut;
         if (interConfirmee >= 0) {
             etat.InterSignalee[7] = true;
             etat.TempsInter[7] = interConfirmee;
@@ -67,7 +73,8 @@ private Q_SLOTS:
             etat.TempsInter[7] = 300;
         }
         etat.DeconnexionEnCours = coupure;
-        const Instant t{maintenant / 3600, maintenant / 60 % 60, maintenant % 60};
+        Instant t{maintenant / 3600, maintenant / 60 % 60, maintenant % 60, 0, {}};
+        t.utc = minuit + maintenant + (maintenant < debut ? 24 * 3600 : 0);
         const std::optional<std::int32_t> prixHeure = prix < 0 ? std::nullopt : std::optional<std::int32_t>(prix);
         QCOMPARE(BulleEtatPoste(etat, 7, t, profil, prixHeure), attendu);
     }
