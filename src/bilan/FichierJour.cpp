@@ -6,7 +6,6 @@
 #include "state/ModeleGrille.h"
 
 #include <algorithm>
-#include <cerrno>
 
 QString NomFichierJour(const QDate &date)
 {
@@ -20,18 +19,7 @@ QString MettreDeCote(const QString &nom)
     // The same refusal as rewriting it in place would meet.
     VerifierReecriture(nom);
 
-    const qsizetype barre = nom.lastIndexOf(u'/');
-    qsizetype point = nom.lastIndexOf(u'.');
-    if (point <= barre + 1)
-        point = nom.size();
-    const QString base = nom.left(point);
-    const QString extension = nom.mid(point);
-    for (int n = 1; n < 1000000; ++n) {
-        const QString nouveau = base + u'-' + QString::number(n) + extension;
-        if (GarderSousAutreNom(nom, nouveau))
-            return nouveau;
-    }
-    throw ErreurES(CodeDepuisErrno(EEXIST));
+    return PremierNomLibre(nom, [&nom](const QString &nouveau) { return GarderSousAutreNom(nom, nouveau); });
 }
 
 void EcrivainJour::Reprendre(const QString &nom)

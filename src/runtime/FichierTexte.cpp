@@ -542,3 +542,19 @@ void EcrivainTexte::Valider()
         throw;
     }
 }
+
+QString PremierNomLibre(const QString &nom, const std::function<bool(const QString &)> &prendre)
+{
+    const qsizetype barre = nom.lastIndexOf(u'/');
+    qsizetype point = nom.lastIndexOf(u'.');
+    if (point <= barre + 1)
+        point = nom.size();
+    const QString base = nom.left(point);
+    const QString extension = nom.mid(point);
+    for (int n = 1; n < 1000000; ++n) {
+        const QString nouveau = base + u'-' + QString::number(n) + extension;
+        if (prendre(nouveau))
+            return nouveau;
+    }
+    throw ErreurES(CodeDepuisErrno(EEXIST));
+}

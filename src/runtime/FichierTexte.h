@@ -133,6 +133,10 @@ bool GarderSousAutreNom(const QString &de, const QString &vers);
 // Gives the file `de` the name `vers` instead, never replacing `vers`: false
 // when `vers` exists. Raises ErreurES.
 bool DeplacerSansRemplacer(const QString &de, const QString &vers);
+// The first of "<base>-1<ext>", "<base>-2<ext>"... of `nom` ("Bil-5-3-2004.txt"
+// -> "Bil-5-3-2004-1.txt") that `prendre` accepts (false: the name is taken);
+// raises ErreurES when none is free.
+QString PremierNomLibre(const QString &nom, const std::function<bool(const QString &)> &prendre);
 
 // Removes the file; a missing file is no failure. Raises ErreurES.
 void SupprimerFichier(const QString &nom);

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <limits>
 
 namespace {
@@ -443,18 +442,7 @@ void EcrireJournal(const QString &nom, const ContenuJournal &contenu)
 
 QString MettreJournalDeCote(const QString &nom)
 {
-    const qsizetype barre = nom.lastIndexOf(u'/');
-    qsizetype point = nom.lastIndexOf(u'.');
-    if (point <= barre + 1)
-        point = nom.size();
-    const QString base = nom.left(point);
-    const QString extension = nom.mid(point);
-    for (int n = 1; n < 1000000; ++n) {
-        const QString nouveau = base + u'-' + QString::number(n) + extension;
-        if (DeplacerSansRemplacer(nom, nouveau))
-            return nouveau;
-    }
-    throw ErreurES(CodeDepuisErrno(EEXIST));
+    return PremierNomLibre(nom, [&nom](const QString &nouveau) { return DeplacerSansRemplacer(nom, nouveau); });
 }
 
 // ------------------------------------------------------------ this run
