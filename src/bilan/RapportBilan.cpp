@@ -15,35 +15,66 @@ const QString Marge = QStringLiteral("      ");
 
 } // namespace
 
+LignesRapport::LignesRapport(qsizetype nombre, qint64 colonnes, qint64 pas, CellulesAnsi cellules)
+    : m_nombre(nombre)
+    , m_colonnes(colonnes)
+    , m_pas(std::max<qint64>(pas, 1))
+    , m_cellules(std::move(cellules))
+{
+}
+
+QString LignesRapport::operator[](qsizetype i) const
+{
+    QString ligne;
+    if (i < 0 || i >= m_nombre)
+        return ligne;
+    ligne.reserve(LongueurLigne + Marge.size() + LongueurCellule);
+    // A line is full long before a lying column count runs out.
+    for (qint64 c = 0; c < m_colonnes && ligne.size() < LongueurLigne; ++c) {
+        ligne += Marge;
+        if (c < m_pas)
+            ligne += m_cellules.Texte(i * m_pas + c);
+    }
+    ligne.truncate(LongueurLigne);
+    return ligne;
+}
+
+QStringList LignesRapport::Toutes() const
+{
+    QStringList lignes;
+    lignes.reserve(m_nombre);
+    for (qsizetype i = 0; i < m_nombre; ++i)
+        lignes.append((*this)[i]);
+    return lignes;
+}
+
 ContenuRapport LireRapport(const QString &nomFichier)
+{
+    return *LireRapport(nomFichier, {});
+}
+
+std::optional<ContenuRapport> LireRapport(const QString &nomFichier, const Avancement &avancer)
 {
     ContenuRapport contenu;
     contenu.NomFichier = nomFichier;
 
     LecteurTexte lecteur(nomFichier);
     contenu.Tete = LireTeteBilan(lecteur);
-    const qint64 lignes = qint64(contenu.Tete.Lignes) - 1;
-    const qint64 colonnes = contenu.Tete.Colonnes;
-    // Row by row, each line put together in one reused buffer: the cells of
-    // the whole day are never held at once, and a line costs one allocation.
-    QList<QString> cellules;
-    QString ligne;
-    ligne.reserve(LongueurLigne + Marge.size() + LongueurCellule);
-    for (qint64 r = 0; r < lignes; ++r) {
-        cellules.clear();
-        LireCellulesBilan(lecteur, 1, colonnes, cellules);
-        if (cellules.isEmpty())
-            break;
-        ligne.truncate(0);
-        // A line is full long before a lying column count runs out.
-        for (qint64 c = 0; c < colonnes && ligne.size() < LongueurLigne; ++c) {
-            ligne += Marge;
-            if (c < cellules.size())
-                ligne += cellules[c];
-        }
-        contenu.Lignes.append(QString(ligne.constData(), std::min(ligne.size(), LongueurLigne)));
+    // Only the cells that can reach a line of 150 characters are kept: six
+    // spaces come before each.
+    GrilleBilan grille(contenu.Tete, (LongueurLigne + Marge.size() - 1) / Marge.size());
+    if (contenu.Tete.Colonnes > 0) {
+        LireGrilleBilan(lecteur, grille, avancer);
+        if (!grille.Complete)
+            return std::nullopt;
     }
     lecteur.Fermer();
+
+    // Every row the file begins; past its end, empty rows up to the buffer's
+    // size when the head announces them.
+    const qint64 commencees = LignesCommencees(grille.Cellules.Nombre(), grille.Gardees);
+    const qint64 lignes = std::max(commencees, std::min<qint64>(grille.Lignes - 1, LignesTamponRapport));
+    contenu.Lignes = LignesRapport(lignes, contenu.Tete.Colonnes, grille.Gardees, std::move(grille.Cellules));
     return contenu;
 }
 
@@ -87,8 +118,8 @@ void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu
         y = 0;
         capacite = parPage;
     }
-    for (const QString &ligne : contenu.Lignes) {
-        imprimante.Ecrire(0, y, ligne);
+    for (qsizetype i = 0; i < contenu.Lignes.size(); ++i) {
+        imprimante.Ecrire(0, y, contenu.Lignes[i]);
         y += pas;
         if (++compte == capacite) {
             imprimante.NouvellePage();
