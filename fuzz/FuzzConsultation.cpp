@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(lu.lignes == std::min<qint64>(lignes, LignesMaxBilan + 1), QString::number(lu.lignes));
         FUZZ_VERIFIER(lu.colonnes >= 1 && lu.colonnes <= std::min<qint64>(colonnes, ColonnesMaxBilan),
                       QString::number(lu.colonnes));
-        FUZZ_VERIFIER(lu.colonnes == std::min<qint64>(colonnes, ColonnesMaxBilan) || lu.colonnes == std::max<qint64>(lu.cellules.size(), 6),
+        FUZZ_VERIFIER(lu.colonnes == std::min<qint64>(colonnes, ColonnesMaxBilan)
+                          || lu.colonnes == std::max<qint64>(lu.cellules.size(), 6),
                       QString::number(lu.colonnes));
         VerifierEtiquettes(lu.tete);
     }

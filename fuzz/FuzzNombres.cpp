@@ -106,7 +106,8 @@ void VerifierEntier(const QString &texte)
         QString citation = texte;
         if (texte.size() > 40)
             citation = texte.left(texte[39].isHighSurrogate() ? 39 : 40) + QChar(0x2026);
-        FUZZ_VERIFIER(e.message() == u'\'' + citation + QStringLiteral("' n'est pas une valeur entière correcte"), texte);
+        FUZZ_VERIFIER(e.message() == u'\'' + citation + QStringLiteral("' n'est pas une valeur entière correcte"),
+                      texte);
     }
 
     if (ok) {

@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
                       QStringLiteral("shifted"));
         if (contenu) {
             FUZZ_VERIFIER(fuzz::MemesValeurs(contenuDecale->Tete, contenu->Tete), QStringLiteral("shifted head"));
-            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(), QStringLiteral("shifted lines"));
+            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(),
+                          QStringLiteral("shifted lines"));
         }
     }
     return 0;

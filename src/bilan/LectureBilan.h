@@ -45,8 +45,9 @@ using Avancement = std::function<bool(qint64 lus, qint64 taille)>;
 // The rows of a day file that a grid or a report shows at most, header row
 // not counted: an announced count above this is taken as this. A run that
 // accounted a session every second without a pause would need eleven days
-// to write that many, and the rows past the end of a file cost the grid's
-// view 8 bytes each, so a head of 2 000 000 000 rows costs 8 MB, not 16 GB.
+// to write that many. Each row of the grid, even an empty one past the end
+// of the file, costs its view 8 bytes and a fifth of a microsecond, so a head
+// of 2 000 000 000 rows costs 8 MB and 0.2 s instead of 16 GB and minutes.
 constexpr qint64 LignesMaxBilan = 1000000;
 // The columns a grid shows at most: a day file has 6; the view spends a few
 // bytes and 64 pixels on each.

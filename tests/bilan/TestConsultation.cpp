@@ -322,7 +322,8 @@ void TestConsultation::progression()
     QVERIFY(banc.boites.montrees.isEmpty());
     QVERIFY(FenBilanC->isVisible());
     if (annuler) {
-        QVERIFY2(Grille()->NbLignes() > 1 && Grille()->NbLignes() < n + 1, qPrintable(QString::number(Grille()->NbLignes())));
+        QVERIFY2(Grille()->NbLignes() > 1 && Grille()->NbLignes() < n + 1,
+                 qPrintable(QString::number(Grille()->NbLignes())));
         QCOMPARE(Grille()->Cellule(4, 1), QStringLiteral("      Simple"));
         QCOMPARE(Etiquettes(), QStringList({QString(), QString(), QString()}));
     } else {

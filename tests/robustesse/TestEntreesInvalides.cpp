@@ -250,7 +250,8 @@ bool CreerHostile(Hostile genre, const QString &dossier, const QString &chemin, 
     const QByteArray nom = QFile::encodeName(chemin);
     const auto noeud = [&](const char *nomNoeud, unsigned mineur) {
         const QByteArray cible = QFile::encodeName(QDir(dossier).filePath(QLatin1String(nomNoeud)));
-        if (::access(cible.constData(), F_OK) != 0 && ::mknod(cible.constData(), S_IFCHR | 0666, makedev(1, mineur)) != 0)
+        if (::access(cible.constData(), F_OK) != 0
+            && ::mknod(cible.constData(), S_IFCHR | 0666, makedev(1, mineur)) != 0)
             return false;
         return ::symlink(cible.constData(), nom.constData()) == 0;
     };
@@ -681,7 +682,8 @@ void TestEntreesInvalides::nomsHostiles()
         chrono.restart();
         Comptabiliser(1);
         QVERIFY2(chrono.elapsed() < BorneMs, qPrintable(QString::number(chrono.elapsed())));
-        QCOMPARE(Boites(banc), QStringList({u'\'' + QString(40, QChar(0)) + QStringLiteral("…' n'est pas une valeur entière correcte.")}));
+        QCOMPARE(Boites(banc), QStringList({u'\'' + QString(40, QChar(0))
+                                            + QStringLiteral("…' n'est pas une valeur entière correcte.")}));
         banc.boites.Acquitter();
         FenConfig->Montrer();
     }
