@@ -309,9 +309,11 @@ LecteurTexte::LecteurTexte(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
     Controler(Pannes::Etape::Ouverture, m_nom);
+    RefuserAutreQueFichier(chemin);
     int fd;
     do {
-        // O_NONBLOCK: a FIFO under that name must not freeze the program.
+        // O_NONBLOCK: a FIFO put under that name meanwhile must not freeze
+        // the program; it is refused below.
         fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
