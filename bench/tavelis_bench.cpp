@@ -448,11 +448,10 @@ Consultation Consulter(const QString &fichier, int n, int fois)
         [&] {
             return Duree([&] {
                 LecteurTexte lecteur(fichier);
-                const TeteBilan tete = LireTeteBilan(lecteur);
-                QList<QString> cellules;
-                LireCellulesBilan(lecteur, qint64(tete.Lignes) - 1, tete.Colonnes, cellules);
+                GrilleBilan grille(LireTeteBilan(lecteur));
+                LireGrilleBilan(lecteur, grille);
                 lecteur.Fermer();
-                cellulesLues = cellules.size();
+                cellulesLues = grille.Cellules.Nombre();
             });
         });
     if (cellulesLues != qsizetype(n) * 6)

@@ -1,17 +1,20 @@
 #include "RapportBilan.h"
 
+#include "runtime/Cp1252.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/SurfaceImpression.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int HauteurLigneNominale = 130;
 constexpr int DebutCorps = 650;
-const QString Marge = QStringLiteral("      ");
+// Six spaces before each cell.
+constexpr qsizetype LargeurMarge = 6;
 
 } // namespace
 
@@ -25,18 +28,28 @@ LignesRapport::LignesRapport(qsizetype nombre, qint64 colonnes, qint64 pas, Cell
 
 QString LignesRapport::operator[](qsizetype i) const
 {
-    QString ligne;
     if (i < 0 || i >= m_nombre)
-        return ligne;
-    ligne.reserve(LongueurLigne + Marge.size() + LongueurCellule);
+        return {};
+    // Put together in the file's code page and decoded once.
+    char ligne[LongueurLigne + LargeurMarge + 255];
+    qsizetype n = 0;
+    // The row's cells kept, each after its margin; past the file's end a
+    // cell is empty.
+    qint64 c = 0;
+    m_cellules.Parcourir(i * m_pas, m_pas, [&](QByteArrayView cellule) {
+        if (n >= LongueurLigne)
+            return;
+        std::memset(ligne + n, ' ', LargeurMarge);
+        std::memcpy(ligne + n + LargeurMarge, cellule.data(), static_cast<size_t>(cellule.size()));
+        n += LargeurMarge + cellule.size();
+        ++c;
+    });
     // A line is full long before a lying column count runs out.
-    for (qint64 c = 0; c < m_colonnes && ligne.size() < LongueurLigne; ++c) {
-        ligne += Marge;
-        if (c < m_pas)
-            ligne += m_cellules.Texte(i * m_pas + c);
+    for (; c < m_colonnes && n < LongueurLigne; ++c) {
+        std::memset(ligne + n, ' ', LargeurMarge);
+        n += LargeurMarge;
     }
-    ligne.truncate(LongueurLigne);
-    return ligne;
+    return DepuisAnsi(QByteArrayView(ligne, std::min(n, LongueurLigne)));
 }
 
 QStringList LignesRapport::Toutes() const
@@ -62,7 +75,7 @@ std::optional<ContenuRapport> LireRapport(const QString &nomFichier, const Avanc
     contenu.Tete = LireTeteBilan(lecteur);
     // Only the cells that can reach a line of 150 characters are kept: six
     // spaces come before each.
-    GrilleBilan grille(contenu.Tete, (LongueurLigne + Marge.size() - 1) / Marge.size());
+    GrilleBilan grille(contenu.Tete, (LongueurLigne + LargeurMarge - 1) / LargeurMarge);
     if (contenu.Tete.Colonnes > 0) {
         LireGrilleBilan(lecteur, grille, avancer);
         if (!grille.Complete)
