@@ -451,11 +451,10 @@ Consultation Consulter(const QString &fichier, int n, int fois)
         [&] {
             return Duree([&] {
                 LecteurTexte lecteur(fichier);
-                const TeteBilan tete = LireTeteBilan(lecteur);
-                QList<QString> cellules;
-                LireCellulesBilan(lecteur, qint64(tete.Lignes) - 1, tete.Colonnes, cellules);
+                GrilleBilan grille(LireTeteBilan(lecteur));
+                LireGrilleBilan(lecteur, grille);
                 lecteur.Fermer();
-                cellulesLues = cellules.size();
+                cellulesLues = grille.Cellules.Nombre();
             });
         });
     if (cellulesLues != qsizetype(n) * 6)
@@ -623,6 +622,12 @@ int EnfantNu()
 
 int EnfantConsultation(const QString &fichier)
 {
+    // The grid takes the row count of the file's first line.
+    QFile tete(fichier);
+    if (!tete.open(QIODevice::ReadOnly))
+        Abandon(QStringLiteral("cannot read %1").arg(fichier));
+    const qint64 lignes = tete.readLine().trimmed().toLongLong();
+    tete.close();
     Programme programme;
     FenBilan->Montrer();
     Vider();
@@ -630,10 +635,43 @@ int EnfantConsultation(const QString &fichier)
     QTest::mouseClick(FenBilan->BtnConsult, Qt::LeftButton);
     Vider();
     programme.AucuneBoite("consultation");
-    if (FenBilanC->TabBilanC->NbLignes() != GrandN + 1)
+    if (FenBilanC->TabBilanC->NbLignes() != lignes || !FenBilanC->isVisible())
         Abandon(QStringLiteral("the consultation did not fill the grid"));
     std::printf("VmHWM %lld\n", static_cast<long long>(PicMemoireKio()));
     return 0;
+}
+
+// A day file of about `taille` bytes, its rows as the program writes them
+// (post, start, end, minutes, profile, amount), the times and amounts
+// varying; returns the number of sessions.
+int EcrireJourDeTaille(const QString &nom, qint64 taille)
+{
+    static const QByteArray Profils[] = {"      Simple", "      Abonn\xe9", "      Privil\xe9gi\xe9"};
+    QByteArray corps;
+    corps.reserve(taille + 256);
+    int n = 0;
+    while (corps.size() < taille) {
+        const int debut = 8 * 3600 + (n * 7) % (12 * 3600);
+        const int duree = 300 + (n * 37) % 5400;
+        const int fin = debut + duree;
+        const auto heure = [](int t) {
+            return "  " + QByteArray::number(t / 3600) + "  h " + QByteArray::number(t / 60 % 60) + "  mn "
+                + QByteArray::number(t % 60) + "  s\r\n";
+        };
+        corps += QByteArray::number(1 + n % NbPostes).rightJustified(10) + "\r\n";
+        corps += heure(debut);
+        corps += heure(fin);
+        corps += QByteArray::number((duree + 30) / 60).rightJustified(17) + "\r\n";
+        corps += Profils[n % 3] + "\r\n";
+        corps += QByteArray::number(duree * 60 / 3600.0, 'f', 2).rightJustified(16) + "\r\n";
+        ++n;
+    }
+    QFile fichier(nom);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || fichier.write(QByteArray::number(n + 1) + "\r\n6\r\n36000\r\n600\r\n 1.50000000000000E+0006\r\n") < 0
+        || fichier.write(corps) != corps.size())
+        Abandon(QStringLiteral("cannot write %1").arg(nom));
+    return n;
 }
 
 void Imprimer(const QList<Ligne> &lignes)
@@ -698,6 +736,24 @@ int Tableau(const QString &dossier)
     const std::int64_t consulte = PicEnfant({QStringLiteral("--memoire-consultation"), consultee});
     const double ecartMio = double(consulte - nu) / 1024.0;
 
+    // Large day files, consulted in a child each; the file is removed after.
+    struct Grand
+    {
+        QString nom;
+        double tailleMio;
+        int sessions;
+        std::int64_t pic;
+    };
+    QList<Grand> grands;
+    for (const int mo : {20, 100}) {
+        const QString nom = dossier + QStringLiteral("/consultation-%1MB.txt").arg(mo);
+        const int sessions = EcrireJourDeTaille(nom, qint64(mo) * 1000 * 1000);
+        const double tailleMio = double(QFileInfo(nom).size()) / (1024.0 * 1024.0);
+        grands.append({QStringLiteral("%1 MB").arg(mo), tailleMio, sessions,
+                       PicEnfant({QStringLiteral("--memoire-consultation"), nom})});
+        Effacer(nom);
+    }
+
     std::printf("tavelis_bench: medians of %d (fresh start-up), %d (warm start-up), %d (accounting), %d (consulting, "
                 "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's CPU time in brackets; the "
                 "ratio is of wall times.\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
@@ -709,6 +765,22 @@ int Tableau(const QString &dossier)
     std::printf("\nPeak memory (VmHWM, median of 3 child processes): bare window %.1f MiB; after consulting "
                 "the 10 000-session file %.1f MiB;\ndifference %+.1f MiB (goal <= +40 MiB: %s)\n",
                 double(nu) / 1024.0, double(consulte) / 1024.0, ecartMio, memoireTenue ? "yes" : "NO");
+
+    // The bound of a consultation: three times the file, plus 40 MiB, above
+    // a bare window.
+    std::printf("\n| %-34s | %9s | %9s | %13s | %16s | %-3s |\n", "day file consulted (child process)", "size MiB",
+                "peak MiB", "growth MiB", "bound 3 x + 40", "met");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", QByteArray(36, '-').constData(), QByteArray(11, '-').constData(),
+                QByteArray(11, '-').constData(), QByteArray(15, '-').constData(), QByteArray(18, '-').constData(),
+                QByteArray(5, '-').constData());
+    for (const Grand &g : grands) {
+        const double pic = double(g.pic) / 1024.0;
+        const double croissance = double(g.pic - nu) / 1024.0;
+        const double borne = 3 * g.tailleMio + 40;
+        std::printf("| %-34s | %9.1f | %9.1f | %+13.1f | %16.1f | %-3s |\n",
+                    qPrintable(QStringLiteral("%1, %2 sessions").arg(g.nom).arg(g.sessions)), g.tailleMio, pic,
+                    croissance, borne, croissance <= borne ? "yes" : "NO");
+    }
     return 0;
 }
 

@@ -17,20 +17,45 @@
 
 namespace {
 
-fuzz::LectureJour Consulter(const QString &chemin)
+// The consultation's reading: the cells it keeps, a row's first
+// ColonnesMaxBilan at most, and the grid's size.
+struct Consultation : fuzz::LectureJour
 {
-    fuzz::LectureJour r;
+    qint64 lignes = 0;
+    qint64 colonnes = 0;
+};
+
+Consultation Consulter(const QString &chemin)
+{
+    Consultation r;
     try {
         LecteurTexte lecteur(chemin);
         r.tete = LireTeteBilan(lecteur);
-        const qint64 lignes = std::max(r.tete.Lignes, 1);
-        const qint64 colonnes = std::max(r.tete.Colonnes, 1);
-        LireCellulesBilan(lecteur, lignes - 1, colonnes, r.cellules);
+        GrilleBilan grille(r.tete);
+        LireGrilleBilan(lecteur, grille);
         lecteur.Fermer();
+        FUZZ_VERIFIER(grille.Complete, QStringLiteral("not complete"));
+        for (qsizetype i = 0; i < grille.Cellules.Nombre(); ++i)
+            r.cellules.append(grille.Cellules.Texte(i));
+        r.lignes = grille.LignesAffichees();
+        r.colonnes = grille.ColonnesAffichees();
     } catch (const ErreurES &e) {
         r.code = e.code();
     }
     return r;
+}
+
+// The reference's cells as the grid keeps them: a row's first
+// ColonnesMaxBilan.
+QList<QString> Gardees(const fuzz::LectureJour &lu)
+{
+    const qint64 colonnes = std::max(lu.tete.Colonnes, 1);
+    QList<QString> gardees;
+    for (qsizetype i = 0; i < lu.cellules.size(); ++i) {
+        if (i % colonnes < ColonnesMaxBilan)
+            gardees.append(lu.cellules[i]);
+    }
+    return gardees;
 }
 
 void VerifierEtiquettes(const TeteBilan &tete)
@@ -64,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
     const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(taille));
     const QString chemin = fuzz::Chemin("entree.txt");
     fuzz::Ecrire(chemin, octets);
-    const fuzz::LectureJour lu = Consulter(chemin);
+    const Consultation lu = Consulter(chemin);
 
     if (lu.code) {
         FUZZ_VERIFIER(*lu.code == ErreurES::SaisieNumerique, QString::number(*lu.code));
@@ -75,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(lu.cellules.size() <= (lignes - 1) * colonnes, QString::number(lu.cellules.size()));
         for (const QString &cellule : lu.cellules)
             FUZZ_VERIFIER(cellule.size() <= LongueurCellule, cellule);
+        // The rows the head announces, bounded; the columns it announces,
+        // bounded, and no more than the cells when they fill no row.
+        FUZZ_VERIFIER(lu.lignes == std::min<qint64>(lignes, LignesMaxBilan + 1), QString::number(lu.lignes));
+        FUZZ_VERIFIER(lu.colonnes >= 1 && lu.colonnes <= std::min<qint64>(colonnes, ColonnesMaxBilan),
+                      QString::number(lu.colonnes));
+        FUZZ_VERIFIER(lu.colonnes == std::min<qint64>(colonnes, ColonnesMaxBilan)
+                          || lu.colonnes == std::max<qint64>(lu.cellules.size(), 6),
+                      QString::number(lu.colonnes));
         VerifierEtiquettes(lu.tete);
     }
 
@@ -83,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
     FUZZ_VERIFIER(lu.code == attendu.code, QStringLiteral("code"));
     if (!lu.code) {
         FUZZ_VERIFIER(fuzz::MemesValeurs(lu.tete, attendu.tete), QStringLiteral("head"));
-        FUZZ_VERIFIER(lu.cellules == attendu.cellules, QStringLiteral("cells"));
+        FUZZ_VERIFIER(lu.cellules == Gardees(attendu), QStringLiteral("cells"));
     }
 
     // Blanks before the first number change nothing; they move the edge of
@@ -91,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
     if (const qsizetype ajout = qsizetype(fuzz::Decalage(data, taille)); ajout > 0) {
         const QString cheminDecale = fuzz::Chemin("decale.txt");
         fuzz::Ecrire(cheminDecale, QByteArray(ajout, ' ') + octets);
-        const fuzz::LectureJour luDecale = Consulter(cheminDecale);
+        const Consultation luDecale = Consulter(cheminDecale);
         FUZZ_VERIFIER(luDecale.code == lu.code, QStringLiteral("shifted code"));
         if (!lu.code) {
             FUZZ_VERIFIER(fuzz::MemesValeurs(luDecale.tete, lu.tete), QStringLiteral("shifted head"));

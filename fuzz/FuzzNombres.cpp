@@ -38,6 +38,9 @@ int Hexa(char16_t c)
 // digits (no sign then).
 std::optional<std::int32_t> EntierAttendu(const QString &texte)
 {
+    // A text longer than any number is refused whole.
+    if (texte.size() > 4096)
+        return std::nullopt;
     std::u16string t(reinterpret_cast<const char16_t *>(texte.utf16()), std::size_t(texte.size()));
     t.erase(0, std::min(t.find_first_not_of(u' '), t.size()));
     bool signe = false;
@@ -99,7 +102,12 @@ void VerifierEntier(const QString &texte)
         FUZZ_VERIFIER(ok && v == valeur, texte);
     } catch (const ErreurConversion &e) {
         FUZZ_VERIFIER(!ok, texte);
-        FUZZ_VERIFIER(e.message() == u'\'' + texte + QStringLiteral("' n'est pas une valeur entière correcte"), texte);
+        // Quoted whole up to 40 characters, else cut and followed by "…".
+        QString citation = texte;
+        if (texte.size() > 40)
+            citation = texte.left(texte[39].isHighSurrogate() ? 39 : 40) + QChar(0x2026);
+        FUZZ_VERIFIER(e.message() == u'\'' + citation + QStringLiteral("' n'est pas une valeur entière correcte"),
+                      texte);
     }
 
     if (ok) {

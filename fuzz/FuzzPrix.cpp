@@ -14,9 +14,11 @@
 
 namespace {
 
-// The three lines read plainly from the whole bytes.
+// The three lines read plainly from the whole bytes. A line longer than
+// 4096 bytes gives its first 4097 and ends the reading.
 std::array<QString, 3> LignesAttendues(const QByteArray &octets)
 {
+    constexpr qsizetype Borne = 4097;
     const QByteArray lisible = octets.left(octets.contains('\x1a') ? octets.indexOf('\x1a') : octets.size());
     std::array<QString, 3> lignes;
     qsizetype pos = 0;
@@ -26,6 +28,10 @@ std::array<QString, 3> LignesAttendues(const QByteArray &octets)
         qsizetype cr = lisible.indexOf('\r', pos);
         if (cr < 0)
             cr = lisible.size();
+        if (cr - pos > Borne) {
+            ligne = DepuisAnsi(QByteArrayView(lisible).sliced(pos, Borne));
+            break;
+        }
         ligne = DepuisAnsi(QByteArrayView(lisible).sliced(pos, cr - pos));
         pos = cr + 1;
         if (pos < lisible.size() && lisible[pos] == '\n')
@@ -87,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(mauvais < 0, QString::number(mauvais));
     } catch (const ErreurConversion &e) {
         FUZZ_VERIFIER(mauvais >= 0, e.message());
-        FUZZ_VERIFIER(e.message() == u'\'' + textes[mauvais] + QStringLiteral("' n'est pas une valeur entière correcte"),
+        FUZZ_VERIFIER(e.message() == u'\'' + CitationTexte(textes[mauvais])
+                          + QStringLiteral("' n'est pas une valeur entière correcte"),
                       e.message());
     }
     FUZZ_VERIFIER(Prix() == attendus, QStringLiteral("prices"));
@@ -104,15 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
     Charger();
     FUZZ_VERIFIER(Textes() == textes, QStringLiteral("round trip"));
 
-    // A first line made longer crosses the reader's buffer edge at a place
-    // inside this input; the lines are otherwise the same.
+    // A first line made longer, to lengths around the bound of a line: read
+    // as the plain reading says, cut past the bound.
     if (const qsizetype ajout = qsizetype(fuzz::Decalage(data, taille)); ajout > 0) {
-        fuzz::Ecrire(QStringLiteral("Prix"), QByteArray(ajout, 'A') + octets);
+        const QByteArray allonge = QByteArray(ajout % 5000, 'A') + octets;
+        fuzz::Ecrire(QStringLiteral("Prix"), allonge);
         Charger();
-        const std::array<QString, 3> relus = Textes();
-        FUZZ_VERIFIER(relus[0] == QString(ajout, u'A') + textes[0] && relus[1] == textes[1]
-                          && relus[2] == textes[2],
-                      QStringLiteral("shifted"));
+        FUZZ_VERIFIER(Textes() == LignesAttendues(allonge), QStringLiteral("longer"));
     }
     return 0;
 }

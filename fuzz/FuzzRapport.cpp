@@ -66,20 +66,21 @@ private:
 };
 
 // The buffer as the report builds it: one line per row begun by the cells,
-// six spaces before each cell, cut to 150 characters.
+// and past the end of the file empty rows up to 2000 lines when the head
+// announces them; six spaces before each cell, cut to 150 characters.
 QStringList LignesAttendues(const fuzz::LectureJour &lu)
 {
     QStringList lignes;
     const qint64 colonnes = lu.tete.Colonnes;
-    if (colonnes <= 0)
-        return lignes;
     const qint64 n = lu.cellules.size();
-    for (qint64 debut = 0; debut < n; debut += colonnes) {
+    const qint64 commencees = colonnes > 0 ? (n + colonnes - 1) / colonnes : 0;
+    const qint64 total = std::max(commencees, std::min<qint64>(qint64(lu.tete.Lignes) - 1, 2000));
+    for (qint64 r = 0; r < total; ++r) {
         QString ligne;
         for (qint64 c = 0; c < colonnes && ligne.size() < LongueurLigne; ++c) {
             ligne += QStringLiteral("      ");
-            if (debut + c < n)
-                ligne += lu.cellules[debut + c];
+            if (r * colonnes + c < n)
+                ligne += lu.cellules[r * colonnes + c];
         }
         lignes.append(ligne.left(LongueurLigne));
     }
@@ -146,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(code == ErreurES::SaisieNumerique && *attendu.code == code, QString::number(code));
     } else {
         FUZZ_VERIFIER(fuzz::MemesValeurs(contenu->Tete, attendu.tete), QStringLiteral("head"));
-        FUZZ_VERIFIER(contenu->Lignes == LignesAttendues(attendu), QStringLiteral("lines"));
-        FUZZ_VERIFIER(contenu->Lignes.size() <= qsizetype(taille), QString::number(contenu->Lignes.size()));
+        FUZZ_VERIFIER(contenu->Lignes.Toutes() == LignesAttendues(attendu), QStringLiteral("lines"));
+        FUZZ_VERIFIER(contenu->Lignes.size() <= std::max<qsizetype>(qsizetype(taille), 2000),
+                      QString::number(contenu->Lignes.size()));
         for (const int hauteur : {3300, 6600, 790, 130, 1})
             VerifierMiseEnPage(*contenu, hauteur);
     }
@@ -162,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
                       QStringLiteral("shifted"));
         if (contenu) {
             FUZZ_VERIFIER(fuzz::MemesValeurs(contenuDecale->Tete, contenu->Tete), QStringLiteral("shifted head"));
-            FUZZ_VERIFIER(contenuDecale->Lignes == contenu->Lignes, QStringLiteral("shifted lines"));
+            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(),
+                          QStringLiteral("shifted lines"));
         }
     }
     return 0;

@@ -14,7 +14,8 @@ QString NomFichierJour(const QDate &date)
 
 QString MettreDeCote(const QString &nom)
 {
-    if (!FichierExiste(nom))
+    // A dangling link holds no earlier day: nothing to keep.
+    if (!CibleExiste(nom))
         return {};
     // The same refusal as rewriting it in place would meet.
     VerifierReecriture(nom);

@@ -14,7 +14,8 @@ QString NomFichierJour(const QDate &date);
 
 // Keeps an existing file also under the first free name "<base>-<n><ext>"
 // ("Bil-5-3-2004.txt" -> "Bil-5-3-2004-1.txt", "-2"...), never replacing a
-// file. Returns the new name, or an empty text when there was no such file.
+// file; a symbolic link is kept as a copy of the file it leads to. Returns
+// the new name, or an empty text when there was no such file.
 // A file that could not be rewritten in place (read-only, a directory) is
 // refused with the error a direct write would give, and stays where it is.
 QString MettreDeCote(const QString &nom);

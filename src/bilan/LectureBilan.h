@@ -1,12 +1,14 @@
 #pragma once
 
 #include "runtime/FichierTexte.h"
+#include "state/CellulesAnsi.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 
 // The five values at the head of a day file.
 struct TeteBilan
@@ -52,3 +54,47 @@ void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonne
 
 // Number of rows that `nbCellules` cells begin, `colonnes` to a row.
 qint64 LignesCommencees(qint64 nbCellules, qint64 colonnes);
+
+// How far a long reading has gone: the bytes read and the file's size. The
+// reading stops when it returns false.
+using Avancement = std::function<bool(qint64 lus, qint64 taille)>;
+
+// The rows of a day file that a grid or a report shows at most, header row
+// not counted: an announced count above this is taken as this. A run that
+// accounted a session every second without a pause would need eleven days
+// to write that many. Each row of the grid, even an empty one past the end
+// of the file, costs its view 8 bytes and a fifth of a microsecond, so a head
+// of 2 000 000 000 rows costs 8 MB and 0.2 s instead of 16 GB and minutes.
+constexpr qint64 LignesMaxBilan = 1000000;
+// The columns a grid shows at most: a day file has 6; the view spends a few
+// bytes and 64 pixels on each.
+constexpr qint64 ColonnesMaxBilan = 1024;
+
+// The cells of a day file as a grid shows them, read after the head.
+struct GrilleBilan
+{
+    // The counts of the head, as the grid takes them: below 1 as 1, rows
+    // above LignesMaxBilan + 1 as that, columns above ColonnesMaxBilan as
+    // that (the other cells of a row are passed over).
+    // `gardeesMax` bounds the cells kept of a row.
+    explicit GrilleBilan(const TeteBilan &tete, qint64 gardeesMax = ColonnesMaxBilan);
+
+    qint64 Lignes;        // header row included
+    qint64 ColonnesTete;  // cells a row holds in the file
+    qint64 Gardees;       // cells of a row kept, the others passed over
+    CellulesAnsi Cellules; // Gardees to a row, row after row
+    bool Complete = false; // every row was read (or the file ended)
+
+    // The grid's size: all the rows when the reading went to its end, those
+    // begun otherwise; the columns kept, but no more than the cells read or
+    // the header names when the file does not fill one row, so that a head
+    // that lies about the columns costs nothing.
+    qint64 LignesAffichees() const;
+    qint64 ColonnesAffichees() const;
+};
+
+// Reads the rows of `grille`, one cell a line, adding the cells as they come
+// so that a caller keeps what was read before a failure. Stops at the end of
+// the file, which leaves the missing cells empty; stops when `avancer`
+// returns false, leaving Complete false.
+void LireGrilleBilan(LecteurTexte &lecteur, GrilleBilan &grille, const Avancement &avancer = {});

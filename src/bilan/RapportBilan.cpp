@@ -1,49 +1,93 @@
 #include "RapportBilan.h"
 
+#include "runtime/Cp1252.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/SurfaceImpression.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int HauteurLigneNominale = 130;
 constexpr int DebutCorps = 650;
-const QString Marge = QStringLiteral("      ");
+// Six spaces before each cell.
+constexpr qsizetype LargeurMarge = 6;
 
 } // namespace
 
+LignesRapport::LignesRapport(qsizetype nombre, qint64 colonnes, qint64 pas, CellulesAnsi cellules)
+    : m_nombre(nombre)
+    , m_colonnes(colonnes)
+    , m_pas(std::max<qint64>(pas, 1))
+    , m_cellules(std::move(cellules))
+{
+}
+
+QString LignesRapport::operator[](qsizetype i) const
+{
+    if (i < 0 || i >= m_nombre)
+        return {};
+    // Put together in the file's code page and decoded once.
+    char ligne[LongueurLigne + LargeurMarge + 255];
+    qsizetype n = 0;
+    // The row's cells kept, each after its margin; past the file's end a
+    // cell is empty.
+    qint64 c = 0;
+    m_cellules.Parcourir(i * m_pas, m_pas, [&](QByteArrayView cellule) {
+        if (n >= LongueurLigne)
+            return;
+        std::memset(ligne + n, ' ', LargeurMarge);
+        std::memcpy(ligne + n + LargeurMarge, cellule.data(), static_cast<size_t>(cellule.size()));
+        n += LargeurMarge + cellule.size();
+        ++c;
+    });
+    // A line is full long before a lying column count runs out.
+    for (; c < m_colonnes && n < LongueurLigne; ++c) {
+        std::memset(ligne + n, ' ', LargeurMarge);
+        n += LargeurMarge;
+    }
+    return DepuisAnsi(QByteArrayView(ligne, std::min(n, LongueurLigne)));
+}
+
+QStringList LignesRapport::Toutes() const
+{
+    QStringList lignes;
+    lignes.reserve(m_nombre);
+    for (qsizetype i = 0; i < m_nombre; ++i)
+        lignes.append((*this)[i]);
+    return lignes;
+}
+
 ContenuRapport LireRapport(const QString &nomFichier)
+{
+    return *LireRapport(nomFichier, {});
+}
+
+std::optional<ContenuRapport> LireRapport(const QString &nomFichier, const Avancement &avancer)
 {
     ContenuRapport contenu;
     contenu.NomFichier = nomFichier;
 
     LecteurTexte lecteur(nomFichier);
     contenu.Tete = LireTeteBilan(lecteur);
-    const qint64 lignes = qint64(contenu.Tete.Lignes) - 1;
-    const qint64 colonnes = contenu.Tete.Colonnes;
-    // Row by row, each line put together in one reused buffer: the cells of
-    // the whole day are never held at once, and a line costs one allocation.
-    QList<QString> cellules;
-    QString ligne;
-    ligne.reserve(LongueurLigne + Marge.size() + LongueurCellule);
-    for (qint64 r = 0; r < lignes; ++r) {
-        cellules.clear();
-        LireCellulesBilan(lecteur, 1, colonnes, cellules);
-        if (cellules.isEmpty())
-            break;
-        ligne.truncate(0);
-        // A line is full long before a lying column count runs out.
-        for (qint64 c = 0; c < colonnes && ligne.size() < LongueurLigne; ++c) {
-            ligne += Marge;
-            if (c < cellules.size())
-                ligne += cellules[c];
-        }
-        contenu.Lignes.append(QString(ligne.constData(), std::min(ligne.size(), LongueurLigne)));
+    // Only the cells that can reach a line of 150 characters are kept: six
+    // spaces come before each.
+    GrilleBilan grille(contenu.Tete, (LongueurLigne + LargeurMarge - 1) / LargeurMarge);
+    if (contenu.Tete.Colonnes > 0) {
+        LireGrilleBilan(lecteur, grille, avancer);
+        if (!grille.Complete)
+            return std::nullopt;
     }
     lecteur.Fermer();
+
+    // Every row the file begins; past its end, empty rows up to the buffer's
+    // size when the head announces them.
+    const qint64 commencees = LignesCommencees(grille.Cellules.Nombre(), grille.Gardees);
+    const qint64 lignes = std::max(commencees, std::min<qint64>(grille.Lignes - 1, LignesTamponRapport));
+    contenu.Lignes = LignesRapport(lignes, contenu.Tete.Colonnes, grille.Gardees, std::move(grille.Cellules));
     return contenu;
 }
 
@@ -87,8 +131,8 @@ void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu
         y = 0;
         capacite = parPage;
     }
-    for (const QString &ligne : contenu.Lignes) {
-        imprimante.Ecrire(0, y, ligne);
+    for (qsizetype i = 0; i < contenu.Lignes.size(); ++i) {
+        imprimante.Ecrire(0, y, contenu.Lignes[i]);
         y += pas;
         if (++compte == capacite) {
             imprimante.NouvellePage();

@@ -4,22 +4,51 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ISurfaceImpression;
+
+constexpr qsizetype LongueurLigne = 150;
+// The report's buffer: rows past the end of a file that announces more are
+// printed empty up to this many lines, no further.
+constexpr qsizetype LignesTamponRapport = 2000;
+
+// One line per data row: six spaces before each cell, cut to LongueurLigne.
+// The cells are kept as the file's bytes and a line is put together when it
+// is asked for, so that a large day costs about its file's size.
+class LignesRapport
+{
+public:
+    LignesRapport() = default;
+    // `nombre` lines from `cellules`, `pas` of them to a row, of a file with
+    // `colonnes` cells a row (0 or less: every line empty).
+    LignesRapport(qsizetype nombre, qint64 colonnes, qint64 pas, CellulesAnsi cellules);
+
+    qsizetype size() const { return m_nombre; }
+    bool isEmpty() const { return m_nombre == 0; }
+    QString operator[](qsizetype i) const;
+    QStringList Toutes() const;
+
+private:
+    qsizetype m_nombre = 0;
+    qint64 m_colonnes = 0;
+    qint64 m_pas = 1;
+    CellulesAnsi m_cellules;
+};
 
 // A day file read whole for printing.
 struct ContenuRapport
 {
     QString NomFichier;
     TeteBilan Tete;
-    // One line per data row: six spaces before each cell, cut to LongueurLigne.
-    QStringList Lignes;
+    LignesRapport Lignes;
 };
-
-constexpr qsizetype LongueurLigne = 150;
 
 // Reads the whole file and closes it; raises the file's error.
 ContenuRapport LireRapport(const QString &nomFichier);
+// The same, telling `avancer` how far it is: nothing when it stopped the
+// reading.
+std::optional<ContenuRapport> LireRapport(const QString &nomFichier, const Avancement &avancer);
 
 // The column header line of the report (127 characters).
 QString LigneColonnesRapport();

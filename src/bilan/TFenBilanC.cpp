@@ -11,7 +11,9 @@
 #include "toolkit/Dialogues.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
+#include "toolkit/Progression.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -28,22 +30,16 @@ void Marquer(QLabel *etiquette, const QFont &police)
     Accentuer(etiquette, true);
 }
 
-// The grid of a day file: the header row, then the rows that the cells read
-// begin, the last one completed with empty cells. The columns are those of
-// the head, but never more than the file has lines for (or the header names),
-// so that a head that lies costs no memory.
-void Remplir(GrilleTexte &grille, qint64 colonnes, QList<QString> &cellules)
+// The grid of a day file as read so far: the header row, then the cells,
+// kept as the file's bytes.
+void Remplir(GrilleTexte &grille, GrilleBilan &lue)
 {
-    const qint64 nbCellules = cellules.size();
-    const qint64 gardees = std::min<qint64>(colonnes, std::max<qint64>(nbCellules, qint64(EnTeteBilan().size())));
-    const qint64 lignes = 1 + LignesCommencees(nbCellules, gardees);
-    QList<QString> toutes;
-    toutes.reserve(lignes * gardees);
-    for (qint64 c = 0; c < gardees; ++c)
-        toutes.append(c < qint64(EnTeteBilan().size()) ? EnTeteBilan()[c] : QString());
-    toutes.append(std::move(cellules));
-    cellules.clear();
-    grille.Modele().Remplacer(int(lignes), int(gardees), std::move(toutes));
+    QStringList enTete;
+    for (const QString &texte : EnTeteBilan())
+        enTete.append(texte);
+    const qint64 lignes = lue.LignesAffichees();
+    const qint64 colonnes = lue.ColonnesAffichees();
+    grille.Modele().RemplacerParCellules(int(lignes), int(colonnes), enTete, std::move(lue.Cellules));
 }
 
 } // namespace
@@ -106,19 +102,23 @@ void TFenBilanC::ConsulterFichier(const QString &chemin)
     const TeteBilan tete = LireTeteBilan(lecteur);
     Montrer();
 
-    // A count below 1 counts as 1, as for the grid itself.
-    const qint64 lignes = std::max(tete.Lignes, 1);
-    const qint64 colonnes = std::max(tete.Colonnes, 1);
-    QList<QString> cellules;
+    GrilleBilan lue(tete);
     try {
-        LireCellulesBilan(lecteur, lignes - 1, colonnes, cellules);
+        ProgressionLecture progression(this, QStringLiteral("Lecture de %1…").arg(QFileInfo(chemin).fileName()));
+        LireGrilleBilan(lecteur, lue, [&progression](qint64 lus, qint64 taille) {
+            return progression.Avancer(lus, taille);
+        });
     } catch (...) {
         // The window shows what was read before the failure.
-        Remplir(*TabBilanC, colonnes, cellules);
+        Remplir(*TabBilanC, lue);
         throw;
     }
-    Remplir(*TabBilanC, colonnes, cellules);
+    const bool complete = lue.Complete;
+    Remplir(*TabBilanC, lue);
     lecteur.Fermer();
+    // Cancelled: the rows read so far, and the labels as they were.
+    if (!complete)
+        return;
 
     Afficher(LabelTTC, TexteHeuresMinutes(tete.Connexion) + u'.');
     Afficher(LabelTTI, TexteHeuresMinutes(tete.Deconnexion) + u'.');

@@ -51,6 +51,8 @@ bool ValEntier(QStringView texte, std::int32_t &valeur)
 {
     qsizetype i = 0;
     const qsizetype n = texte.size();
+    if (n > LongueurMaxEntier)
+        return false;
     while (i < n && texte[i] == u' ')
         ++i;
 
@@ -115,8 +117,19 @@ std::int32_t StrToInt(const QString &texte)
 {
     std::int32_t valeur = 0;
     if (!ValEntier(texte, valeur))
-        throw ErreurConversion(u'\'' + texte + QStringLiteral("' n'est pas une valeur entière correcte"));
+        throw ErreurConversion(u'\'' + CitationTexte(texte)
+                               + QStringLiteral("' n'est pas une valeur entière correcte"));
     return valeur;
+}
+
+QString CitationTexte(const QString &texte)
+{
+    constexpr qsizetype Longueur = 40;
+    if (texte.size() <= Longueur)
+        return texte;
+    // A character outside the basic plane is not cut in two.
+    const qsizetype coupe = texte[Longueur - 1].isHighSurrogate() ? Longueur - 1 : Longueur;
+    return texte.left(coupe) + u'…';
 }
 
 bool ValReel(QStringView texte, double &valeur)

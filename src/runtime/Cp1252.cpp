@@ -1,5 +1,6 @@
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,6 +28,12 @@ char VersOctet(char16_t c)
 
 QString DepuisAnsi(QByteArrayView octets)
 {
+    // Outside 0x80 to 0x9F the code page is Latin-1, which Qt decodes fast.
+    if (std::none_of(octets.begin(), octets.end(), [](char c) {
+            const auto o = static_cast<unsigned char>(c);
+            return o >= 0x80 && o < 0xA0;
+        }))
+        return QString::fromLatin1(octets);
     QString texte(octets.size(), Qt::Uninitialized);
     QChar *sortie = texte.data();
     for (qsizetype i = 0; i < octets.size(); ++i) {

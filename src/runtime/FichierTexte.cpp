@@ -89,6 +89,117 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
     return true;
 }
 
+// Only a regular file is read or replaced: anything else under the name (a
+// directory, a device, a FIFO, a socket) is refused before it is opened,
+// since opening a device may act on it. A missing name passes.
+void RefuserAutreQueFichier(const QByteArray &chemin)
+{
+    struct stat st{};
+    if (::stat(chemin.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            throw ErreurES(ErreurES::AccesRefuse);
+    } else if (errno != ENOENT) {
+        Echec(errno);
+    }
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descripteur
+{
+    int fd = -1;
+    ~Descripteur()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int Liberer()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+void EcrireTout(int fd, const QByteArray &contenu, const QString &nom)
+{
+    const char *donnees = contenu.constData();
+    qsizetype reste = contenu.size();
+    do {
+        Controler(Pannes::Etape::Ecriture, nom);
+        if (reste == 0)
+            break;
+        const ssize_t ecrits = ::write(fd, donnees, static_cast<size_t>(std::min<qsizetype>(reste, 1 << 20)));
+        if (ecrits < 0) {
+            if (errno == EINTR)
+                continue;
+            Echec(errno);
+        }
+        if (ecrits == 0)
+            Echec(ENOSPC);
+        donnees += ecrits;
+        reste -= ecrits;
+    } while (reste > 0);
+}
+
+// `vers` becomes a copy of the regular file that `de` leads to, with its
+// mode, flushed to the disk; false when `vers` exists. A failed copy is
+// removed.
+bool CopierSansRemplacer(const QByteArray &de, const QByteArray &vers)
+{
+    Descripteur source;
+    do {
+        source.fd = ::open(de.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (source.fd < 0 && errno == EINTR);
+    if (source.fd < 0)
+        Echec(errno);
+    struct stat st{};
+    if (::fstat(source.fd, &st) != 0)
+        Echec(errno);
+    if (!S_ISREG(st.st_mode))
+        throw ErreurES(ErreurES::AccesRefuse);
+
+    Descripteur copie;
+    do {
+        copie.fd = ::open(vers.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (copie.fd < 0 && errno == EINTR);
+    if (copie.fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        Echec(errno);
+    }
+    try {
+        if (::fchmod(copie.fd, st.st_mode & 07777) != 0)
+            Echec(errno);
+        QByteArray tampon(TailleTampon, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t lus = ::read(source.fd, tampon.data(), static_cast<size_t>(TailleTampon));
+            if (lus < 0) {
+                if (errno == EINTR)
+                    continue;
+                Echec(errno);
+            }
+            if (lus == 0)
+                break;
+            for (qsizetype fait = 0; fait < lus;) {
+                const ssize_t ecrits = ::write(copie.fd, tampon.constData() + fait, static_cast<size_t>(lus - fait));
+                if (ecrits < 0 && errno == EINTR)
+                    continue;
+                if (ecrits <= 0)
+                    Echec(ecrits < 0 ? errno : ENOSPC);
+                fait += ecrits;
+            }
+        }
+        if (::fsync(copie.fd) != 0 && errno != EINVAL)
+            Echec(errno);
+        if (::close(copie.Liberer()) != 0 && errno != EINTR)
+            Echec(errno);
+    } catch (...) {
+        ::unlink(vers.constData());
+        throw;
+    }
+    return true;
+}
+
 } // namespace
 
 void AjouterLigneAnsi(QByteArray &octets, QStringView texte)
@@ -117,10 +228,22 @@ bool FichierExiste(const QString &nom)
     return false;
 }
 
+bool CibleExiste(const QString &nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    struct stat st{};
+    if (::stat(chemin.constData(), &st) == 0)
+        return true;
+    if (errno != ENOENT)
+        Echec(errno);
+    return false;
+}
+
 void VerifierReecriture(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
     Controler(Pannes::Etape::Ouverture, nom);
+    RefuserAutreQueFichier(chemin);
     int fd;
     do {
         fd = ::open(chemin.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -136,6 +259,9 @@ bool GarderSousAutreNom(const QString &de, const QString &vers)
     const QByteArray cheminDe = CheminSysteme(de);
     Controler(Pannes::Etape::Renommage, vers);
     const QByteArray cheminVers = CheminSysteme(vers);
+    struct stat st{};
+    if (::lstat(cheminDe.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return CopierSansRemplacer(cheminDe, cheminVers);
     // A hard link keeps the file under its own name until whoever set it
     // aside replaces it, so a crash in between leaves both names whole.
     if (::link(cheminDe.constData(), cheminVers.constData()) == 0)
@@ -198,9 +324,11 @@ LecteurTexte::LecteurTexte(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
     Controler(Pannes::Etape::Ouverture, m_nom);
+    RefuserAutreQueFichier(chemin);
     int fd;
     do {
-        // O_NONBLOCK: a FIFO under that name must not freeze the program.
+        // O_NONBLOCK: a FIFO put under that name meanwhile must not freeze
+        // the program; it is refused below.
         fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
@@ -215,11 +343,13 @@ LecteurTexte::LecteurTexte(const QString &nom)
         ::close(fd);
         Echec(numero);
     }
-    if (S_ISDIR(st.st_mode)) {
+    // A device or a FIFO never ends (/dev/zero) or blocks the first read.
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw ErreurES(ErreurES::AccesRefuse);
     }
     m_fd = fd;
+    m_taille = st.st_size;
 }
 
 LecteurTexte::~LecteurTexte()
@@ -248,6 +378,7 @@ bool LecteurTexte::Remplir()
     m_pos = 0;
     const void *ctrlZ = std::memchr(m_tampon.constData(), CtrlZ, static_cast<size_t>(lus));
     m_finTexte = ctrlZ ? static_cast<const char *>(ctrlZ) - m_tampon.constData() : lus;
+    m_lus += lus;
     if (lus == 0) {
         m_fin = true;
         return false;
@@ -313,6 +444,67 @@ void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)
     }
 }
 
+qsizetype LecteurTexte::LireLigne(char *sortie, qsizetype max)
+{
+    qsizetype pris = 0;
+    for (;;) {
+        if (m_pos >= m_tampon.size() && !Remplir())
+            break;
+        const char *debut = m_tampon.constData() + m_pos;
+        const char *finTampon = m_tampon.constData() + m_tampon.size();
+        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
+        const qsizetype copie = std::min<qsizetype>(arret - debut, max - pris);
+        std::memcpy(sortie + pris, debut, static_cast<size_t>(copie));
+        pris += copie;
+        m_pos += arret - debut;
+        if (arret == finTampon)
+            continue;
+        if (*arret == CtrlZ) {
+            Regarder();
+            break;
+        }
+        Avancer(); // CR
+        if (Regarder() == '\n')
+            Avancer();
+        break;
+    }
+    return pris;
+}
+
+QString LecteurTexte::LireDebutLigne(qsizetype max, bool &complete)
+{
+    QByteArray ligne;
+    complete = true;
+    for (;;) {
+        if (m_pos >= m_tampon.size() && !Remplir())
+            break;
+        const char *debut = m_tampon.constData() + m_pos;
+        const char *finTampon = m_tampon.constData() + m_tampon.size();
+        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
+        if (ligne.size() + (arret - debut) > max) {
+            // Too long: what fits is kept and the reading stops there.
+            const qsizetype pris = max - ligne.size();
+            ligne.append(debut, pris);
+            m_pos += pris;
+            complete = false;
+            break;
+        }
+        ligne.append(debut, arret - debut);
+        m_pos += arret - debut;
+        if (arret == finTampon)
+            continue;
+        if (*arret == CtrlZ) {
+            Regarder();
+            break;
+        }
+        Avancer(); // CR
+        if (Regarder() == '\n')
+            Avancer();
+        break;
+    }
+    return DepuisAnsi(ligne);
+}
+
 void LecteurTexte::PasserLigne()
 {
     for (;;) {
@@ -338,7 +530,10 @@ void LecteurTexte::PasserLigne()
 QByteArray LecteurTexte::LireJeton(int max)
 {
     int c = Regarder();
+    qint64 blancs = 0;
     while (c >= 0 && c <= 32) {
+        if (++blancs > BlancsMax)
+            throw ErreurES(ErreurES::SaisieNumerique);
         Avancer();
         c = Regarder();
     }
@@ -398,8 +593,9 @@ void LecteurTexte::Fermer()
 
 // --------------------------------------------------------- EcrivainTexte
 
-EcrivainTexte::EcrivainTexte(const QString &nom)
+EcrivainTexte::EcrivainTexte(const QString &nom, DossierFerme dossierFerme)
     : m_nom(nom)
+    , m_dossierFerme(dossierFerme)
 {
 }
 
@@ -447,9 +643,13 @@ void EcrivainTexte::Valider()
             }
         }
 
+        // A device, a FIFO or a directory under the name is never replaced
+        // (through a link, /dev/null itself would be).
+        RefuserAutreQueFichier(cible);
+
         // Renaming over a file needs no right on the file itself, so ask
-        // first whether it could be written in place: a read-only file or a
-        // directory of that name refuses the write as a direct write would.
+        // first whether it could be written in place: a read-only file
+        // refuses the write as a direct write would.
         bool existe = false;
         mode_t mode = 0666;
         int fd;
@@ -462,11 +662,18 @@ void EcrivainTexte::Valider()
             ::close(fd);
             if (!lu)
                 Echec(numero);
+            if (!S_ISREG(st.st_mode))
+                throw ErreurES(ErreurES::AccesRefuse);
             existe = true;
             mode = st.st_mode & 07777;
         } else if (errno != ENOENT) {
             Echec(errno);
         }
+        // A folder that takes no new file, holding a file that may be
+        // written: written in place when the caller accepts it.
+        const auto surPlace = [&](int numero) {
+            return existe && m_dossierFerme == DossierFerme::EcrireSurPlace && (numero == EACCES || numero == EPERM);
+        };
 
         // The temporary file lies beside the target so the rename stays on
         // one file system. Created with 0666 so the umask applies to a new
@@ -487,6 +694,10 @@ void EcrivainTexte::Valider()
                 m_temp = nomTemp;
                 m_fdTemp = cree;
             } else if ((errno != EEXIST && errno != EINTR) || essai >= 100) {
+                if (surPlace(errno)) {
+                    EcrireSurPlace(cible);
+                    return;
+                }
                 // Creating can only miss a file when its folder is missing.
                 if (errno == ENOENT)
                     throw ErreurES(ErreurES::NomIncorrect);
@@ -496,23 +707,7 @@ void EcrivainTexte::Valider()
         if (existe && ::fchmod(m_fdTemp, mode) != 0)
             Echec(errno);
 
-        const char *donnees = m_contenu.constData();
-        qsizetype reste = m_contenu.size();
-        do {
-            Controler(Etape::Ecriture, m_nom);
-            if (reste == 0)
-                break;
-            const ssize_t ecrits = ::write(m_fdTemp, donnees, static_cast<size_t>(std::min<qsizetype>(reste, 1 << 20)));
-            if (ecrits < 0) {
-                if (errno == EINTR)
-                    continue;
-                Echec(errno);
-            }
-            if (ecrits == 0)
-                Echec(ENOSPC);
-            donnees += ecrits;
-            reste -= ecrits;
-        } while (reste > 0);
+        EcrireTout(m_fdTemp, m_contenu, m_nom);
 
         Controler(Etape::Synchronisation, m_nom);
         if (::fsync(m_fdTemp) != 0 && errno != EINVAL)
@@ -525,8 +720,16 @@ void EcrivainTexte::Valider()
             Echec(errno);
 
         Controler(Etape::Renommage, m_nom);
-        if (::rename(m_temp.constData(), cible.constData()) != 0)
-            Echec(errno);
+        if (::rename(m_temp.constData(), cible.constData()) != 0) {
+            // A folder with the sticky bit lets a temporary file in but not
+            // over a file of another owner.
+            const int numero = errno;
+            if (!surPlace(numero))
+                Echec(numero);
+            Nettoyer();
+            EcrireSurPlace(cible);
+            return;
+        }
         m_temp.clear();
 
         // Make the rename itself durable; the new file is complete either way.
@@ -557,4 +760,30 @@ QString PremierNomLibre(const QString &nom, const std::function<bool(const QStri
             return nouveau;
     }
     throw ErreurES(CodeDepuisErrno(EEXIST));
+}
+
+void EcrivainTexte::EcrireSurPlace(const QByteArray &cible)
+{
+    using Pannes::Etape;
+    Descripteur fichier;
+    do {
+        fichier.fd = ::open(cible.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fichier.fd < 0 && errno == EINTR);
+    if (fichier.fd < 0)
+        Echec(errno);
+    // Emptied only once it is known to be a regular file.
+    struct stat st{};
+    if (::fstat(fichier.fd, &st) != 0)
+        Echec(errno);
+    if (!S_ISREG(st.st_mode))
+        throw ErreurES(ErreurES::AccesRefuse);
+    if (::ftruncate(fichier.fd, 0) != 0)
+        Echec(errno);
+    EcrireTout(fichier.fd, m_contenu, m_nom);
+    Controler(Etape::Synchronisation, m_nom);
+    if (::fsync(fichier.fd) != 0 && errno != EINVAL)
+        Echec(errno);
+    Controler(Etape::Fermeture, m_nom);
+    if (::close(fichier.Liberer()) != 0 && errno != EINTR)
+        Echec(errno);
 }

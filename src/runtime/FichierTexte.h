@@ -19,7 +19,9 @@ class LecteurTexte
 {
 public:
     // Opens the file for reading; a name without folder is relative to the
-    // current working directory.
+    // current working directory. Only a regular file is read: a name that
+    // leads to anything else (a folder, a device, a FIFO, a socket) is
+    // refused with "Accès au fichier refusé" before any read.
     explicit LecteurTexte(const QString &nom);
     ~LecteurTexte();
     LecteurTexte(const LecteurTexte &) = delete;
@@ -51,10 +53,18 @@ public:
         }
         return LireLigneVueCopiee(ligne, max);
     }
+    // The same into `sortie`, which has room for `max` bytes, without
+    // decoding: returns the number of bytes kept.
+    qsizetype LireLigne(char *sortie, qsizetype max);
+    // At most the first `max` characters of the line. A line no longer than
+    // that is read whole, its end passed over, and `complete` is true; from a
+    // longer one nothing more is read, and `complete` is false.
+    QString LireDebutLigne(qsizetype max, bool &complete);
 
     // A token: characters of code 32 or less are skipped (line ends too),
     // then at most 32 characters up to the next such character. At the end of
-    // the file: 0. A token that is not an integer: ErreurES 106.
+    // the file: 0. A token that is not an integer, or more than BlancsMax
+    // characters to skip before it: ErreurES 106.
     std::int32_t LireEntier();
     // Same for a real number (token of at most 64 characters).
     double LireReel();
@@ -65,6 +75,16 @@ public:
     bool Fin();
     // Closes the file, checking the outcome.
     void Fermer();
+
+    // Bytes passed so far, and the file's size when it was opened: how far a
+    // long reading has gone.
+    qint64 Position() const { return m_lus - (m_tampon.size() - m_pos); }
+    qint64 Taille() const { return m_taille; }
+
+    // No head of a day file has more than a blank or two before a number; a
+    // file of nothing but blanks (a sparse file, all NULs) is not read to
+    // its end to find one.
+    static constexpr qint64 BlancsMax = qint64(1) << 20;
 
 private:
     QByteArray LireJeton(int max);
@@ -81,17 +101,29 @@ private:
     qsizetype m_finTexte = 0; // first Ctrl-Z in the buffer, or its size
     qsizetype m_pos = 0;
     bool m_fin = false;
+    qint64 m_lus = 0;
+    qint64 m_taille = 0;
 };
 
 // Replaces a file atomically: the lines are written to a temporary file
 // beside it, flushed to the disk, then renamed over the old one. A failure at
 // any step leaves the previous complete file in place. An existing file that
-// may not be written (read-only, a directory) is refused as it would be by a
-// direct write.
+// may not be written (read-only) is refused as it would be by a direct
+// write, and so is a name that leads to anything but a regular file (a
+// directory, a device, a FIFO): such a node is never replaced. Through a
+// symbolic link, the file it leads to is replaced and the link stays. A
+// replaced file keeps its mode; a new one gets 0666 less the umask.
 class EcrivainTexte
 {
 public:
-    explicit EcrivainTexte(const QString &nom);
+    // What to do with an existing file that may be written in a folder that
+    // takes no temporary file (the program may not create files there).
+    enum class DossierFerme {
+        Refuser,        // "Accès au fichier refusé": the file stays whole
+        EcrireSurPlace, // emptied and written again, then synced
+    };
+
+    explicit EcrivainTexte(const QString &nom, DossierFerme dossierFerme = DossierFerme::Refuser);
     ~EcrivainTexte();
     EcrivainTexte(const EcrivainTexte &) = delete;
     EcrivainTexte &operator=(const EcrivainTexte &) = delete;
@@ -105,8 +137,10 @@ public:
 
 private:
     void Nettoyer() noexcept;
+    void EcrireSurPlace(const QByteArray &cible);
 
     QString m_nom;
+    DossierFerme m_dossierFerme;
     QByteArray m_contenu;
     // The temporary file while Valider runs.
     QByteArray m_temp;
@@ -120,14 +154,19 @@ void AjouterLigneAnsi(QByteArray &octets, QStringView texte);
 // Whether a file of that name exists, a link counted even when it leads
 // nowhere. A bad name and any failure but absence raise ErreurES.
 bool FichierExiste(const QString &nom);
+// The same, following links: a dangling link leads to no file.
+bool CibleExiste(const QString &nom);
 
 // Raises the error a direct write to the existing file `nom` would meet
-// (read-only, a directory); a missing file or a dangling link passes.
+// (read-only; a directory, a device or a FIFO: not a regular file); a missing
+// file or a dangling link passes.
 void VerifierReecriture(const QString &nom);
 
 // Gives the file `de` the name `vers` as well, never replacing `vers`: false
 // when `vers` exists. A hard link keeps `de` whole under its own name; a file
-// system without hard links gets a rename instead.
+// system without hard links gets a rename instead. When `de` is a symbolic
+// link, `vers` becomes a copy of what the link leads to, with its mode, so
+// that replacing that file later leaves the copy as it was.
 bool GarderSousAutreNom(const QString &de, const QString &vers);
 
 // Gives the file `de` the name `vers` instead, never replacing `vers`: false

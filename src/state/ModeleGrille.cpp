@@ -22,7 +22,25 @@ quint64 ModeleGrille::Tampon()
 
 bool ModeleGrille::LigneIntacteDepuis(int ligne, quint64 tampon) const
 {
-    return ligne >= 0 && ligne < m_lignes && m_tamponGrille <= tampon && m_tampons[ligne] <= tampon;
+    return !m_fichier && ligne >= 0 && ligne < m_lignes && m_tamponGrille <= tampon && m_tampons[ligne] <= tampon;
+}
+
+void ModeleGrille::Developper() const
+{
+    if (!m_fichier)
+        return;
+    QList<QString> cellules(qsizetype(m_lignes) * m_colonnes);
+    for (int c = 0; c < m_colonnes && c < m_enTete.size(); ++c)
+        cellules[c] = m_enTete[c];
+    const qsizetype n = std::min(m_ansi.Nombre(), cellules.size() - m_colonnes);
+    for (qsizetype i = 0; i < n; ++i)
+        cellules[m_colonnes + i] = m_ansi.Texte(i);
+    m_cellules = std::move(cellules);
+    m_tamponGrille = ++CompteurTampons;
+    m_tampons = QList<quint64>(m_lignes, m_tamponGrille);
+    m_fichier = false;
+    m_enTete.clear();
+    m_ansi = CellulesAnsi();
 }
 
 void ModeleGrille::Redimensionner(int lignes, int colonnes)
@@ -31,6 +49,7 @@ void ModeleGrille::Redimensionner(int lignes, int colonnes)
     colonnes = std::max(colonnes, 1);
     if (lignes == m_lignes && colonnes == m_colonnes)
         return;
+    Developper();
     beginResetModel();
     const quint64 tampon = ++CompteurTampons;
     const qsizetype avant = m_tampons.size();
@@ -68,6 +87,8 @@ QString ModeleGrille::Cellule(int colonne, int ligne) const
 {
     if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
         return {};
+    if (m_fichier)
+        return ligne == 0 ? m_enTete.value(colonne) : m_ansi.Texte(qsizetype(ligne - 1) * m_colonnes + colonne);
     return m_cellules[qsizetype(ligne) * m_colonnes + colonne];
 }
 
@@ -75,6 +96,7 @@ void ModeleGrille::DefinirCellule(int colonne, int ligne, const QString &texte)
 {
     if (colonne < 0 || colonne >= m_colonnes || ligne < 0 || ligne >= m_lignes)
         return;
+    Developper();
     m_cellules[qsizetype(ligne) * m_colonnes + colonne] = texte;
     m_tampons[ligne] = ++CompteurTampons;
     if (ligne == 0)
@@ -94,6 +116,23 @@ void ModeleGrille::Remplacer(int lignes, int colonnes, QList<QString> cellules)
     m_tampons = QList<quint64>(lignes, m_tamponGrille);
     m_lignes = lignes;
     m_colonnes = colonnes;
+    m_fichier = false;
+    m_enTete.clear();
+    m_ansi = CellulesAnsi();
+    endResetModel();
+}
+
+void ModeleGrille::RemplacerParCellules(int lignes, int colonnes, const QStringList &enTete, CellulesAnsi cellules)
+{
+    beginResetModel();
+    m_lignes = std::max(lignes, 1);
+    m_colonnes = std::max(colonnes, 1);
+    m_cellules.clear();
+    m_tampons.clear();
+    m_tamponGrille = ++CompteurTampons;
+    m_fichier = true;
+    m_enTete = enTete;
+    m_ansi = std::move(cellules);
     endResetModel();
 }
 

@@ -32,9 +32,12 @@ void ChargePrix()
 {
     EtatJournee &etat = Etat();
     LecteurTexte fichier(NomFichierPrix);
-    etat.TextePrixSimple = fichier.LireLigne();
-    etat.TextePrixAbonne = fichier.LireLigne();
-    etat.TextePrixPrivilegie = fichier.LireLigne();
+    // A price line is short: one longer than any number keeps one character
+    // more than a number may have, so that its conversion fails, and the
+    // reading ends there (a file of one endless line is not read through).
+    bool complete = true;
+    for (QString *texte : {&etat.TextePrixSimple, &etat.TextePrixAbonne, &etat.TextePrixPrivilegie})
+        *texte = complete ? fichier.LireDebutLigne(LongueurMaxEntier + 1, complete) : QString();
     fichier.Fermer();
 }
 
@@ -55,8 +58,10 @@ void VerifiePrix(const QString &texte)
 void SauvePrix()
 {
     // Replaced as a whole: a failed write keeps the previous prices on disk.
+    // In a folder that takes no temporary file, a file that may be written
+    // is written in place.
     const EtatJournee &etat = Etat();
-    EcrivainTexte fichier(NomFichierPrix);
+    EcrivainTexte fichier(NomFichierPrix, EcrivainTexte::DossierFerme::EcrireSurPlace);
     fichier.EcrireLigne(etat.TextePrixSimple);
     fichier.EcrireLigne(etat.TextePrixAbonne);
     fichier.EcrireLigne(etat.TextePrixPrivilegie);

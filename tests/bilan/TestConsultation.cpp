@@ -2,13 +2,19 @@
 
 #include "app/TFenPrincipale.h"
 #include "bilan/EnTeteBilan.h"
+#include "bilan/LectureBilan.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "state/EtatJournee.h"
+#include "toolkit/Boites.h"
 #include "toolkit/GrilleTexte.h"
+#include "toolkit/Progression.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -103,6 +109,8 @@ private Q_SLOTS:
     void enTeteMenteuse_data();
     void enTeteMenteuse();
     void grandFichier();
+    void progression_data();
+    void progression();
     void erreurs_data();
     void erreurs();
     void secondeConsultation();
@@ -138,8 +146,11 @@ void TestConsultation::consulter_data()
     QTest::newRow("ends among the cells")
         << QByteArray("3\r\n6\r\n60\r\n0\r\n 1.5E+0001\r\n") + Lignes(8) << "C" << 3 << 6
         << Noms(8) + QStringList(4, QString()) << QStringList({"0 h 1 mn.", "0 h 0 mn.", "15.00 DA"});
-    QTest::newRow("ends in the head") << QByteArray("2\r\n6") << "C" << 1 << 6 << QStringList()
+    QTest::newRow("ends in the head") << QByteArray("2\r\n6") << "C" << 2 << 6 << vides
                                       << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
+    QTest::newRow("ends before the rows") << Tete("5", "2") + Lignes(3) << "C" << 5 << 2
+                                          << Noms(3) + QStringList(5, QString())
+                                          << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
     QTest::newRow("cut at 25, CR alone, ANSI, Ctrl-Z")
         << Tete("2", "4") + "123456789012345678901234567890\r      Abonn\xE9\r\n  x\x1Ay\r\nnot read\r\n" << "C" << 2
         << 4 << QStringList({"1234567890123456789012345", "      Abonné", "  x", ""})
@@ -181,6 +192,9 @@ void TestConsultation::consulter()
     QCOMPARE(Etat().RecetteJour, 0.0);
 }
 
+// The rows the head announces, past the end of the file empty, up to a
+// bound; the columns it announces, but no more than the file has cells for
+// when they fill no row (or the header names).
 void TestConsultation::enTeteMenteuse_data()
 {
     QTest::addColumn<QByteArray>("r");
@@ -188,11 +202,18 @@ void TestConsultation::enTeteMenteuse_data()
     QTest::addColumn<int>("nbCellules");
     QTest::addColumn<int>("lignes");
     QTest::addColumn<int>("colonnes");
-    QTest::newRow("rows") << QByteArray("2000000000") << QByteArray("6") << 16 << 4 << 6;
+    const int borne = int(LignesMaxBilan + 1);
+    QTest::newRow("rows") << QByteArray("2000000000") << QByteArray("6") << 16 << borne << 6;
+    QTest::newRow("rows, one past the bound") << QByteArray::number(LignesMaxBilan + 2) << QByteArray("6") << 16
+                                              << borne << 6;
+    QTest::newRow("rows, at the bound") << QByteArray::number(LignesMaxBilan + 1) << QByteArray("6") << 16 << borne
+                                        << 6;
     QTest::newRow("columns") << QByteArray("2") << QByteArray("2000000000") << 10 << 2 << 10;
     QTest::newRow("columns, fewer cells than the header") << QByteArray("2") << QByteArray("2147483647") << 3 << 2 << 6;
-    QTest::newRow("both") << QByteArray("2147483647") << QByteArray("2000000000") << 7 << 2 << 7;
-    QTest::newRow("one column") << QByteArray("2000000000") << QByteArray("1") << 5 << 6 << 1;
+    QTest::newRow("columns, more cells than shown") << QByteArray("3") << QByteArray("2000000000") << 3000 << 3
+                                                    << int(ColonnesMaxBilan);
+    QTest::newRow("both") << QByteArray("2147483647") << QByteArray("2000000000") << 7 << borne << 7;
+    QTest::newRow("one column") << QByteArray("2000000000") << QByteArray("1") << 5 << borne << 1;
 }
 
 void TestConsultation::enTeteMenteuse()
@@ -211,10 +232,22 @@ void TestConsultation::enTeteMenteuse()
     QVERIFY(banc.boites.montrees.isEmpty());
     QCOMPARE(Grille()->NbLignes(), lignes);
     QCOMPARE(Grille()->NbColonnes(), colonnes);
-    QStringList attendues = Noms(nbCellules);
-    while (attendues.size() < (lignes - 1) * colonnes)
-        attendues << QString();
-    QCOMPARE(Cellules(), attendues);
+    // The first rows hold the cells, the file's `c` to a row; a row's cells
+    // past the columns shown are not shown; the rows past the file's end are
+    // empty.
+    const qint64 parFichier = std::max<qint64>(c.toLongLong(), 1);
+    QStringList debut;
+    QStringList attendu;
+    for (int i = 0; i < std::min(nbCellules, 3 * colonnes); ++i) {
+        const qint64 indice = i / colonnes * parFichier + i % colonnes;
+        debut << Grille()->Cellule(i % colonnes, 1 + i / colonnes);
+        attendu << (indice < nbCellules ? QStringLiteral("c%1").arg(indice) : QString());
+    }
+    QCOMPARE(debut, attendu);
+    if ((lignes - 2) * parFichier >= nbCellules) {
+        for (int k = 0; k < colonnes; ++k)
+            QCOMPARE(Grille()->Cellule(k, lignes - 1), QString());
+    }
 }
 
 void TestConsultation::grandFichier()
@@ -238,6 +271,76 @@ void TestConsultation::grandFichier()
     QCOMPARE(Grille()->Cellule(5, n), QStringLiteral("          10000.00"));
     QCOMPARE(Grille()->Cellule(0, n), QStringLiteral("         11"));
     QCOMPARE(Etiquettes(), QStringList({"10 h 0 mn.", "0 h 10 mn.", "1500000.00 DA"}));
+}
+
+// A long reading shows a progress dialog, which may stop it: the grid then
+// holds the rows read, the labels keep their texts, and the print prints
+// nothing and shows no print dialog.
+void TestConsultation::progression_data()
+{
+    QTest::addColumn<bool>("annuler");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestConsultation::progression()
+{
+    QFETCH(bool, annuler);
+    Banc banc;
+    const int n = 30000;
+    QByteArray octets = QByteArray::number(n + 1) + "\r\n6\r\n3600\r\n0\r\n 1.00000000000000E+0002\r\n";
+    for (int i = 0; i < n; ++i)
+        octets += "         3\r\n  9  h 5  mn 3  s\r\n  10  h 20  mn 45  s\r\n               76\r\n"
+                  "      Simple\r\n          126.17\r\n";
+    const QString chemin = Ecrire(banc, QStringLiteral("long.txt"), octets);
+
+    // The dialog at once, and a watcher that sees it (and cancels it).
+    struct Delai
+    {
+        int ancien = ProgressionLecture::Delai();
+        Delai() { ProgressionLecture::DefinirDelai(0); }
+        ~Delai() { ProgressionLecture::DefinirDelai(ancien); }
+    } delai;
+    int vus = 0;
+    QTimer guetteur;
+    QObject::connect(&guetteur, &QTimer::timeout, [&] {
+        for (QWidget *fenetre : QApplication::topLevelWidgets()) {
+            auto *dialogue = qobject_cast<QProgressDialog *>(fenetre);
+            if (!dialogue || !dialogue->isVisible())
+                continue;
+            ++vus;
+            QCOMPARE(dialogue->windowTitle(), TitreApplication());
+            QVERIFY(dialogue->isModal());
+            if (annuler)
+                QTest::mouseClick(dialogue->findChild<QPushButton *>(), Qt::LeftButton);
+        }
+    });
+    guetteur.start(0);
+
+    Consulter(banc, chemin);
+    QVERIFY(vus > 0);
+    QVERIFY(banc.boites.montrees.isEmpty());
+    QVERIFY(FenBilanC->isVisible());
+    if (annuler) {
+        QVERIFY2(Grille()->NbLignes() > 1 && Grille()->NbLignes() < n + 1,
+                 qPrintable(QString::number(Grille()->NbLignes())));
+        QCOMPARE(Grille()->Cellule(4, 1), QStringLiteral("      Simple"));
+        QCOMPARE(Etiquettes(), QStringList({QString(), QString(), QString()}));
+    } else {
+        QCOMPARE(Grille()->NbLignes(), n + 1);
+        QCOMPARE(Grille()->Cellule(5, n), QStringLiteral("          126.17"));
+        QCOMPARE(Etiquettes(), QStringList({"1 h 0 mn.", "0 h 0 mn.", "100.00 DA"}));
+    }
+
+    vus = 0;
+    Banc::Cliquer(FenBilanC, QStringLiteral("BtnImpression"));
+    guetteur.stop();
+    QVERIFY(vus > 0);
+    QVERIFY(banc.boites.montrees.isEmpty());
+    QCOMPARE(banc.imprimante.dialoguesMontres, annuler ? 0 : 1);
+    QCOMPARE(banc.imprimante.documents.size(), annuler ? 0 : 1);
+    for (QWidget *fenetre : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(fenetre) || !fenetre->isVisible());
 }
 
 void TestConsultation::erreurs_data()

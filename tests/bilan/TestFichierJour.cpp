@@ -33,6 +33,12 @@ QByteArray Lire(const QString &nom)
     return f.readAll();
 }
 
+mode_t Mode(const QString &nom)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(nom).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
 QStringList Fichiers()
 {
     return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -129,6 +135,73 @@ private Q_SLOTS:
         QCOMPARE(Fichiers(), (QStringList{MisDeCote, Jour}));
         QCOMPARE(Lire(MisDeCote), ancien);
         QCOMPARE(Lire(Jour), QByteArray("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+    }
+
+    // A day file that is a link: the earlier run is kept as a copy of the file
+    // it leads to, with that file's mode, not as a second link that the new
+    // day would then show through. The link stays and its file takes the new
+    // day, its mode kept. A dangling link holds nothing to keep.
+    void lienGardeUneCopie()
+    {
+        const QByteArray ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        const QByteArray nouveau("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        const QString cible = QStringLiteral("cible.txt");
+        Banc::EcrireFichier(cible, ancien);
+        QCOMPARE(::chmod("cible.txt", 0640), 0);
+        QCOMPARE(::symlink("cible.txt", QFile::encodeName(Jour).constData()), 0);
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, {});
+        EcrivainJour().Ecrire(Jour, grille, {});
+
+        QCOMPARE(Fichiers(), (QStringList{MisDeCote, Jour, cible}));
+        QVERIFY(!QFileInfo(MisDeCote).isSymLink());
+        QCOMPARE(Lire(MisDeCote), ancien);
+        QCOMPARE(Mode(MisDeCote), mode_t(0640));
+        QCOMPARE(QFileInfo(Jour).symLinkTarget(), QFileInfo(cible).absoluteFilePath());
+        QCOMPARE(Lire(cible), nouveau);
+        QCOMPARE(Mode(cible), mode_t(0640));
+
+        QVERIFY(QFile::remove(Jour) && QFile::remove(MisDeCote) && QFile::remove(cible));
+        QCOMPARE(::symlink("absent.txt", QFile::encodeName(Jour).constData()), 0);
+        EcrivainJour().Ecrire(Jour, grille, {});
+        QCOMPARE(Fichiers(), QStringList{Jour});
+        QCOMPARE(Lire(Jour), nouveau);
+    }
+
+    // A replaced file keeps its mode, whatever the umask; a new one gets
+    // 0666 less the umask.
+    void modes_data()
+    {
+        QTest::addColumn<int>("existant"); // its mode, or -1: no file
+        QTest::addColumn<int>("masque");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("replaced, 0600") << 0600 << 022 << 0600;
+        QTest::newRow("replaced, 0664, umask 077") << 0664 << 077 << 0664;
+        QTest::newRow("new, umask 022") << -1 << 022 << 0644;
+        QTest::newRow("new, umask 077") << -1 << 077 << 0600;
+        QTest::newRow("new, umask 0") << -1 << 0 << 0666;
+    }
+
+    void modes()
+    {
+        QFETCH(int, existant);
+        QFETCH(int, masque);
+        QFETCH(int, mode);
+        if (existant >= 0) {
+            Banc::EcrireFichier(Jour, "1\r\n6\r\n0\r\n0\r\n0\r\n");
+            QCOMPARE(::chmod(QFile::encodeName(Jour).constData(), mode_t(existant)), 0);
+        }
+        const mode_t ancien = ::umask(mode_t(masque));
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, {});
+        try {
+            EcrivainJour().Ecrire(Jour, grille, {});
+        } catch (...) {
+            ::umask(ancien);
+            throw;
+        }
+        ::umask(ancien);
+        QCOMPARE(Mode(Jour), mode_t(mode));
     }
 
     // A directory of that name is refused as a write in place would be, and

@@ -135,12 +135,18 @@ void TestImpression::corps_data()
                                                   six + "7" + six + "8" + six + "9" + six + "10" + six + "11" + six + "12"});
     QTest::newRow("ends among the cells") << Tete(5, 6) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\ng\r\nh"
                                           << QStringList({six + "1" + six + "2" + six + "3" + six + "4" + six + "5" + six + "6",
-                                                          six + "g" + six + "h" + six + six + six + six});
+                                                          six + "g" + six + "h" + six + six + six + six,
+                                                          QString(36, u' '), QString(36, u' ')});
     QTest::newRow("two columns, ANSI") << Tete(2, 2) + "Abonn\xE9\r\nPrivil\xE9gi\xE9\r\n"
                                        << QStringList({six + "Abonné" + six + "Privilégié"});
     QTest::newRow("huge column count") << Tete(2, 2000000000) + "x\r\n"
                                        << QStringList({six + "x" + QString(143, u' ')});
-    QTest::newRow("no column") << Tete(3, 0) + "a\r\nb\r\n" << QStringList();
+    // Every row the head announces, up to the buffer's 2000 lines: empty
+    // past the end of the file, and empty for no column.
+    QTest::newRow("no column") << Tete(3, 0) + "a\r\nb\r\n" << QStringList({QString(), QString()});
+    QTest::newRow("ends before the rows") << Tete(4, 6) + "1\r\n"
+                                          << QStringList({six + "1" + QString(30, u' '), QString(36, u' '),
+                                                          QString(36, u' ')});
 }
 
 void TestImpression::corps()

@@ -8,6 +8,7 @@
 #include "Banc.h"
 
 #include "app/TFenPrincipale.h"
+#include "bilan/LectureBilan.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "postes/TPoste.h"
@@ -15,13 +16,19 @@
 #include "runtime/Erreur.h"
 #include "state/EtatJournee.h"
 #include "tarifs/Prix.h"
+#include "tarifs/TFenConfig.h"
 #include "toolkit/GrilleTexte.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,10 +115,34 @@ GrilleTexte *Grille()
     return Banc::Controle<GrilleTexte>(FenBilanC, QStringLiteral("TabBilanC"));
 }
 
-// The data cells of the consultation grid, row after row.
+// The data cells of the consultation grid, row after row, of its first
+// 1000 rows at most (a lying head gives a million).
 QStringList Cellules()
 {
-    return Banc::CellulesDonnees(*Grille());
+    QStringList cellules;
+    for (int r = 1; r < std::min(Grille()->NbLignes(), 1001); ++r)
+        for (int c = 0; c < Grille()->NbColonnes(); ++c)
+            cellules << Grille()->Cellule(c, r);
+    return cellules;
+}
+
+// `cellules` followed by the empty cells of the rows past the file's end, as
+// Cellules() gives them.
+QStringList Completees(QStringList cellules)
+{
+    const qsizetype total = qsizetype(std::min(Grille()->NbLignes() - 1, 1000)) * Grille()->NbColonnes();
+    while (cellules.size() < total)
+        cellules << QString();
+    return cellules;
+}
+
+// Whether every cell of the grid's last row is empty.
+bool DerniereLigneVide()
+{
+    for (int c = 0; c < Grille()->NbColonnes(); ++c)
+        if (!Grille()->Cellule(c, Grille()->NbLignes() - 1).isEmpty())
+            return false;
+    return true;
 }
 
 QStringList Etiquettes()
@@ -201,6 +232,84 @@ qint64 Statut(const QByteArray &cle)
     return -1;
 }
 
+// A name that is not a regular file, or a regular file that never gives a
+// number.
+enum class Hostile {
+    LienPeripherique, // a link to a device node
+    Fifo,
+    Dossier,
+    DevZero,          // a link to /dev/zero (for a save, to a node of the same device)
+    Creux,            // a sparse file of 1 GB: NUL bytes only
+    LienJour,         // a link to a day file: a regular file, read through the link
+};
+
+// Made under `chemin`, its other nodes in `dossier`; false when the system
+// refuses (a device node needs the right to make one).
+bool CreerHostile(Hostile genre, const QString &dossier, const QString &chemin, bool pourEcrire)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    const auto noeud = [&](const char *nomNoeud, unsigned mineur) {
+        const QByteArray cible = QFile::encodeName(QDir(dossier).filePath(QLatin1String(nomNoeud)));
+        if (::access(cible.constData(), F_OK) != 0
+            && ::mknod(cible.constData(), S_IFCHR | 0666, makedev(1, mineur)) != 0)
+            return false;
+        return ::symlink(cible.constData(), nom.constData()) == 0;
+    };
+    switch (genre) {
+    case Hostile::LienPeripherique:
+        return noeud("peripherique", 3);
+    case Hostile::Fifo:
+        return ::mkfifo(nom.constData(), 0666) == 0;
+    case Hostile::Dossier:
+        return QDir().mkdir(chemin);
+    case Hostile::DevZero:
+        // Never a real device for a save: a failed refusal would replace it.
+        return pourEcrire ? noeud("zero", 5) : ::symlink("/dev/zero", nom.constData()) == 0;
+    case Hostile::Creux: {
+        const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const bool fait = fd >= 0 && ::ftruncate(fd, off_t(1) << 30) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return fait;
+    }
+    case Hostile::LienJour: {
+        const QString jour = QDir(dossier).filePath(QStringLiteral("jour-lie.txt"));
+        Banc::EcrireFichier(jour, Exemple);
+        return ::symlink(QFile::encodeName(jour).constData(), nom.constData()) == 0;
+    }
+    }
+    return false;
+}
+
+// The kind of node under a name, links not followed, and of what it leads to.
+QString Nature(const QString &chemin)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    const auto genre = [](mode_t mode) {
+        return S_ISREG(mode) ? "file" : S_ISDIR(mode) ? "folder" : S_ISCHR(mode) ? "device" : S_ISFIFO(mode) ? "fifo"
+            : S_ISLNK(mode) ? "link" : "other";
+    };
+    struct stat lien{};
+    struct stat cible{};
+    if (::lstat(nom.constData(), &lien) != 0)
+        return QStringLiteral("none");
+    QString nature = QLatin1String(genre(lien.st_mode));
+    if (S_ISLNK(lien.st_mode))
+        nature += QStringLiteral(" to ") + (::stat(nom.constData(), &cible) == 0 ? QLatin1String(genre(cible.st_mode))
+                                                                                : QLatin1String("nothing"));
+    return nature;
+}
+
+// Kills this test program when an operation blocks (a FIFO opened for
+// reading waits for a writer): ctest then reports the hang as a failure
+// instead of waiting for its own time-out.
+class ChienDeGarde
+{
+public:
+    explicit ChienDeGarde(unsigned secondes) { ::alarm(secondes); }
+    ~ChienDeGarde() { ::alarm(0); }
+};
+
 // Brings the peak resident size back to the current one.
 bool RemettreCrete()
 {
@@ -209,6 +318,8 @@ bool RemettreCrete()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Hostile)
 
 class TestEntreesInvalides : public QObject
 {
@@ -221,6 +332,8 @@ private Q_SLOTS:
     void tolerance();
     void tarifs_data();
     void tarifs();
+    void nomsHostiles_data();
+    void nomsHostiles();
     void memoire_data();
     void memoire();
 };
@@ -244,15 +357,17 @@ void TestEntreesInvalides::consultation_data()
         QTest::newRow(nom) << contenu << MessageSaisie << 0 << 0 << QStringList() << QStringList() << QStringList();
     };
 
-    // Lying heads: only what the file holds is shown and printed.
+    // Lying heads: the rows past the end of the file are empty, on the screen
+    // up to a bound, on paper up to the report's 2000 lines.
     QTest::newRow("2000000000 rows")
-        << Tete("2000000000", "6") + Lignes(12) << QString() << 3 << 6 << Noms(12) << zeros
-        << QStringList({Six + Noms(12).mid(0, 6).join(Six), Six + Noms(12).mid(6).join(Six)});
+        << Tete("2000000000", "6") + Lignes(12) << QString() << int(LignesMaxBilan + 1) << 6 << Noms(12) << zeros
+        << QStringList({Six + Noms(12).mid(0, 6).join(Six), Six + Noms(12).mid(6).join(Six)})
+               + QStringList(1998, QString(6 * 6, u' '));
     QTest::newRow("-2147483648 rows") << Tete("-2147483648", "6") + Lignes(6) << QString() << 1 << 6 << QStringList()
                                       << zeros << QStringList();
-    // One cell a row on the screen; nothing to print for no column.
+    // One cell a row on the screen; an empty line a row on paper.
     QTest::newRow("-6 columns") << Tete("3", "-6") + Lignes(6) << QString() << 3 << 1 << Noms(2) << zeros
-                                << QStringList();
+                                << QStringList({QString(), QString()});
     erreur("row count beyond 32 bits", Tete("99999999999", "6") + Lignes(6));
     erreur("column count beyond 32 bits", Tete("2", "-2147483649") + Lignes(6));
 
@@ -282,14 +397,16 @@ void TestEntreesInvalides::consultation_data()
     crSeuls.replace("\r\n", "\r");
     QTest::newRow("CR-only line ends") << crSeuls << QString() << 2 << 6 << CellulesExemple << exemple
                                        << QStringList({ligneExemple});
-    // The first line never ends: the rest of the file is skipped with it.
+    // The first line never ends: the rest of the file is skipped with it,
+    // and the announced row stays empty (no column: one cell, an empty line).
     QByteArray lfSeuls = Exemple;
     lfSeuls.replace("\r\n", "\n");
-    QTest::newRow("LF-only line ends") << lfSeuls << QString() << 1 << 1 << QStringList() << zeros << QStringList();
+    QTest::newRow("LF-only line ends") << lfSeuls << QString() << 2 << 1 << QStringList() << zeros
+                                       << QStringList({QString()});
     QTest::newRow("Ctrl-Z in the head")
-        << QByteArray("2\r\n6\r\n9000\r\n\x1a" "0\r\n 1.26166666666666E+0002\r\n") + Lignes(6) << QString() << 1 << 6
+        << QByteArray("2\r\n6\r\n9000\r\n\x1a" "0\r\n 1.26166666666666E+0002\r\n") + Lignes(6) << QString() << 2 << 6
         << QStringList() << QStringList({QStringLiteral("2 h 30 mn."), Zero, QStringLiteral("0.00 DA")})
-        << QStringList();
+        << QStringList({QString(36, u' ')});
 }
 
 void TestEntreesInvalides::consultation()
@@ -316,7 +433,8 @@ void TestEntreesInvalides::consultation()
         QVERIFY(FenBilanC->isVisible());
         QCOMPARE(Grille()->NbLignes(), lignes);
         QCOMPARE(Grille()->NbColonnes(), colonnes);
-        QCOMPARE(Cellules(), cellules);
+        QCOMPARE(Cellules(), Completees(cellules));
+        QVERIFY(lignes - 1 <= cellules.size() / colonnes || DerniereLigneVide());
         QCOMPARE(Etiquettes(), etiquettes);
     }
 
@@ -377,13 +495,18 @@ void TestEntreesInvalides::tolerance()
           dureeImpression);
     QVERIFY2(dureeImpression < LimiteMs, qPrintable(QString::number(dureeImpression)));
     QCOMPARE(Boites(banc), QStringList());
+    // The paper holds the rows of the file and, past its end, empty ones up
+    // to 2000 lines; the screen the same rows, then empty ones up to its
+    // bound.
     const QStringList corps = Corps(banc);
-    QCOMPARE(corps.size(), Grille()->NbLignes() - 1);
+    QVERIFY2(corps.size() >= std::min(Grille()->NbLignes() - 1, 2000), qPrintable(QString::number(corps.size())));
+    QVERIFY2(corps.size() <= Grille()->NbLignes() - 1, qPrintable(QString::number(corps.size())));
+    QVERIFY(DerniereLigneVide());
     // The paper shows the first cells of the screen, row by row.
     for (int r = 0; r < corps.size(); r += qMax(1, int(corps.size() / 50))) {
         QString attendue;
         for (int c = 0; c < colonnes; ++c)
-            attendue += Six + cellules[r * colonnes + c];
+            attendue += Six + Grille()->Cellule(c, r + 1);
         QCOMPARE(corps[r], attendue.left(150));
     }
 }
@@ -414,8 +537,10 @@ void TestEntreesInvalides::tarifs_data()
     const QString unNul = QString::fromLatin1("1\0" "00", 4);
     QTest::newRow("NUL bytes") << Octets("1\0" "00\r\n1\r\n1\r\n") << QStringList({unNul, "1", "1"})
                                << refus(unNul) << 0;
-    QTest::newRow("10 MB line") << QByteArray(DixMo, '1') << QStringList({QString(DixMo, u'1'), "", ""})
-                                << refus(QString(DixMo, u'1')) << 0;
+    // Read no further than one character past the longest number; the
+    // message quotes 40 characters.
+    QTest::newRow("10 MB line") << QByteArray(DixMo, '1') + "\r\n150\r\n150\r\n"
+                                << QStringList({QString(4097, u'1'), "", ""}) << refus(QString(40, u'1') + u'…') << 0;
     QTest::newRow("CR-only line ends") << QByteArray("150\r120\r100\r") << QStringList({"150", "120", "100"})
                                        << QString() << 150;
     QTest::newRow("LF-only line ends") << QByteArray("150\n120\n100\n") << QStringList({"150\n120\n100\n", "", ""})
@@ -467,6 +592,119 @@ void TestEntreesInvalides::tarifs()
     }
     QVERIFY2(chrono.elapsed() < 2 * LimiteMs, qPrintable(QString::number(chrono.elapsed())));
     banc.boites.Acquitter();
+}
+
+// Names that lead to something else than a regular file, a file that is all
+// blanks, and a link to a day file: consulted and printed through the
+// windows, then used as "Prix" by the configuration window (opening, then
+// OK) and by an accounting. Each is refused or read in bounded time; none
+// is replaced.
+void TestEntreesInvalides::nomsHostiles_data()
+{
+    QTest::addColumn<Hostile>("genre");
+    QTest::addColumn<QString>("lecture");     // consultation and print
+    QTest::addColumn<QString>("chargePrix");  // the configuration window opens
+    QTest::addColumn<QString>("sauvePrix");   // its OK
+    QTest::addColumn<QString>("nature");      // "Prix" afterwards
+
+    const QString refus = QStringLiteral("Accès au fichier refusé.");
+    QTest::newRow("link to a device") << Hostile::LienPeripherique << refus << refus << refus << "link to device";
+    QTest::newRow("FIFO") << Hostile::Fifo << refus << refus << refus << "fifo";
+    QTest::newRow("folder") << Hostile::Dossier << refus << refus << refus << "folder";
+    QTest::newRow("/dev/zero") << Hostile::DevZero << refus << refus << refus << "link to device";
+    QTest::newRow("sparse 1 GB") << Hostile::Creux << MessageSaisie << QString() << QString() << "file";
+    QTest::newRow("link to a day file") << Hostile::LienJour << QString() << QString() << QString() << "link to file";
+}
+
+void TestEntreesInvalides::nomsHostiles()
+{
+    QFETCH(Hostile, genre);
+    QFETCH(QString, lecture);
+    QFETCH(QString, chargePrix);
+    QFETCH(QString, sauvePrix);
+    QFETCH(QString, nature);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 BorneMs = 3000;
+#else
+    constexpr qint64 BorneMs = 1000;
+#endif
+    Banc banc;
+    const ChienDeGarde chien(60);
+    const QString chemin = QDir(banc.Dossier()).filePath(QStringLiteral("hostile.txt"));
+    if (!CreerHostile(genre, banc.Dossier(), chemin, false))
+        QSKIP("this system refuses to make the node");
+
+    const qint64 dureeConsultation = Consulter(banc, chemin);
+    QVERIFY2(dureeConsultation < BorneMs, qPrintable(QString::number(dureeConsultation)));
+    if (lecture.isEmpty()) {
+        QCOMPARE(Boites(banc), QStringList());
+        QVERIFY(FenBilanC->isVisible());
+        QCOMPARE(Cellules(), CellulesExemple);
+    } else {
+        QCOMPARE(Boites(banc), QStringList({lecture}));
+        QVERIFY(!FenBilanC->isVisible());
+    }
+    banc.boites.Acquitter();
+
+    const qint64 dureeImpression = Imprimer();
+    QVERIFY2(dureeImpression < BorneMs, qPrintable(QString::number(dureeImpression)));
+    if (lecture.isEmpty()) {
+        QCOMPARE(Boites(banc), QStringList());
+        QCOMPARE(Corps(banc), QStringList({Six + CellulesExemple.join(Six)}));
+    } else {
+        QCOMPARE(Boites(banc), QStringList({lecture}));
+        QCOMPARE(banc.imprimante.dialoguesMontres, 0);
+    }
+    banc.boites.Acquitter();
+    Banc::Cliquer(FenBilanC, QStringLiteral("BitBtn1"));
+    const QString natureLue = Nature(chemin);
+
+    // The same kind of name as "Prix"; a device only ever one of this test.
+    const QString prix = QDir(banc.Dossier()).filePath(QStringLiteral("Prix"));
+    if (!CreerHostile(genre, banc.Dossier(), prix, true))
+        QSKIP("this system refuses to make the node");
+    QElapsedTimer chrono;
+    chrono.start();
+    Banc::Cliquer(FenPrincipale, QStringLiteral("BoutConfig"));
+    QVERIFY2(chrono.elapsed() < BorneMs, qPrintable(QString::number(chrono.elapsed())));
+    QCOMPARE(Boites(banc), chargePrix.isEmpty() ? QStringList() : QStringList({chargePrix}));
+    banc.boites.Acquitter();
+    const auto edition = [](const char *nom) { return Banc::Controle<QLineEdit>(FenConfig, QLatin1String(nom)); };
+    if (genre == Hostile::LienJour)
+        QCOMPARE(QStringList({edition("PUHS")->text(), edition("PUHA")->text(), edition("PUHP")->text()}),
+                 QStringList({"2", "6", "9000"}));
+    if (genre == Hostile::Creux) {
+        // One character more than a number may have, and no further.
+        QCOMPARE(Etat().TextePrixSimple, QString(4097, QChar(0)));
+        QCOMPARE(Etat().TextePrixAbonne, QString());
+        // An accounting meanwhile fails on the file's first line, quoted short.
+        Reinitialiser(1);
+        chrono.restart();
+        Comptabiliser(1);
+        QVERIFY2(chrono.elapsed() < BorneMs, qPrintable(QString::number(chrono.elapsed())));
+        QCOMPARE(Boites(banc), QStringList({u'\'' + QString(40, QChar(0))
+                                            + QStringLiteral("…' n'est pas une valeur entière correcte.")}));
+        banc.boites.Acquitter();
+        FenConfig->Montrer();
+    }
+
+    edition("PUHS")->setText(QStringLiteral("150"));
+    edition("PUHA")->setText(QStringLiteral("120"));
+    edition("PUHP")->setText(QStringLiteral("100"));
+    chrono.restart();
+    Banc::Cliquer(FenConfig, QStringLiteral("OkBtn"));
+    QVERIFY2(chrono.elapsed() < BorneMs, qPrintable(QString::number(chrono.elapsed())));
+    QCOMPARE(Boites(banc), sauvePrix.isEmpty() ? QStringList() : QStringList({sauvePrix}));
+    banc.boites.Acquitter();
+    // Nothing was replaced but a regular file, through a link or not.
+    QCOMPARE(Nature(prix), nature);
+    QCOMPARE(natureLue, Nature(chemin));
+    if (sauvePrix.isEmpty()) {
+        QVERIFY(!FenConfig->isVisible());
+        QCOMPARE(Banc::LireFichier(prix), QByteArray("150\r\n120\r\n100\r\n"));
+    } else {
+        Banc::Cliquer(FenConfig, QStringLiteral("AnnulerBtn"));
+    }
 }
 
 // The peak resident size while the largest files are consulted and printed

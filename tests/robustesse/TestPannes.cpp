@@ -401,7 +401,9 @@ private Q_SLOTS:
         QTest::newRow("jour, dossier inscriptible") << Jour << true << 0755 << false;
         QTest::newRow("prix, fichier en lecture seule") << Prix << false << 0444 << true;
         QTest::newRow("prix, fichier inscriptible") << Prix << false << 0644 << false;
-        QTest::newRow("prix, dossier en lecture seule") << Prix << true << 0555 << true;
+        // A writable "Prix" in a folder that takes no temporary file is
+        // written in place.
+        QTest::newRow("prix, dossier en lecture seule") << Prix << true << 0555 << false;
         QTest::newRow("prix, dossier inscriptible") << Prix << true << 0755 << false;
     }
 

@@ -86,6 +86,14 @@ private Q_SLOTS:
                                        << QStringList{"150", "120", "100"};
         QTest::newRow("vide") << QByteArray() << QStringList{"", "", ""};
         QTest::newRow("texte tel quel") << QByteArray(" 1\xe9 \r\n\r\n$64\r\n") << QStringList{" 1é ", "", "$64"};
+        // A line is read no further than one character past the longest
+        // number; a longer one ends the reading.
+        QTest::newRow("ligne de 4097 octets") << QByteArray(4097, 'A') + "\r\n120\r\n100\r\n"
+                                              << QStringList{QString(4097, u'A'), "120", "100"};
+        QTest::newRow("ligne de 4098 octets") << QByteArray(4098, 'A') + "\r\n120\r\n100\r\n"
+                                              << QStringList{QString(4097, u'A'), "", ""};
+        QTest::newRow("deuxième ligne sans fin") << "150\r\n" + QByteArray(1 << 20, ' ') + "120"
+                                                 << QStringList{"150", QString(4097, u' '), ""};
     }
 
     void charge()
@@ -143,6 +151,19 @@ private Q_SLOTS:
                                             << QStringLiteral("'100 DA' n'est pas une valeur entière correcte");
         QTest::newRow("fichier en LF") << QStringList{"150\n120\n", "", ""} << QList<int>{1, 2, 3}
                                        << QStringLiteral("'150\n120\n' n'est pas une valeur entière correcte");
+        // Spaces before the digits count in the length of a number; a
+        // message quotes 40 characters at most, then "…".
+        QTest::newRow("4096 caractères") << QStringList{QString(4093, u' ') + "150", "120", "100"}
+                                         << QList<int>{150, 120, 100} << QString();
+        QTest::newRow("4097 caractères") << QStringList{QString(4094, u' ') + "150", "120", "100"}
+                                         << QList<int>{1, 2, 3}
+                                         << u'\'' + QString(40, u' ') + "…' n'est pas une valeur entière correcte";
+        QTest::newRow("40 caractères cités") << QStringList{"150", QString(39, u'9') + "x", "100"}
+                                             << QList<int>{150, 2, 3}
+                                             << u'\'' + QString(39, u'9') + "x' n'est pas une valeur entière correcte";
+        QTest::newRow("41 caractères, 40 cités") << QStringList{"150", "120", QString(41, u'9')}
+                                                 << QList<int>{150, 120, 3}
+                                                 << u'\'' + QString(40, u'9') + "…' n'est pas une valeur entière correcte";
     }
 
     void convertit()
@@ -245,34 +266,55 @@ private Q_SLOTS:
         QCOMPARE(Lire(Prix), QByteArray("200\r\n180\r\n160\r\n"));
     }
 
+    // Without root's rights: a read-only "Prix" is refused and stays whole;
+    // in a folder where no file may be created (or, with the sticky bit, no
+    // file of another owner replaced), a file that may be written is written
+    // in place, the same file. The writable cases in a open folder show the
+    // child may write there, so a refusal comes from the file's own mode.
     void sauveLectureSeule_data()
     {
+        QTest::addColumn<int>("dossier");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("surPlace");
         QTest::addColumn<QByteArray>("octets");
-        // The writable case shows the child may write in the folder, so the
-        // refusal below comes from the file's own mode.
-        QTest::newRow("inscriptible") << 0666 << 0 << QByteArray("200\r\n180\r\n160\r\n");
-        QTest::newRow("lecture seule") << 0444 << int(ErreurES::AccesRefuse) << QByteArray("150\r\n120\r\n100\r\n");
+        const QByteArray nouveaux("200\r\n180\r\n160\r\n");
+        const QByteArray anciens("150\r\n120\r\n100\r\n");
+        QTest::newRow("inscriptible") << 0777 << 0666 << 0 << false << nouveaux;
+        QTest::newRow("lecture seule") << 0777 << 0444 << int(ErreurES::AccesRefuse) << false << anciens;
+        QTest::newRow("dossier fermé, inscriptible") << 0755 << 0666 << 0 << true << nouveaux;
+        QTest::newRow("dossier fermé, lecture seule") << 0755 << 0444 << int(ErreurES::AccesRefuse) << false
+                                                      << anciens;
+        QTest::newRow("dossier collant, fichier d'un autre") << 01777 << 0666 << 0 << true << nouveaux;
     }
 
     void sauveLectureSeule()
     {
+        QFETCH(int, dossier);
         QFETCH(int, mode);
         QFETCH(int, code);
+        QFETCH(bool, surPlace);
         QFETCH(QByteArray, octets);
-        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0777), 0);
         Banc::EcrireFichier(Prix, "150\r\n120\r\n100\r\n");
         QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), mode_t(dossier)), 0);
+        struct stat avant{};
+        QCOMPARE(::stat("Prix", &avant), 0);
 
         const ResultatEnfant enfant =
             LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--sauve-prix"), "200", "180", "160"});
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0700), 0);
         if (!enfant.lance)
             QSKIP("setpriv is needed to drop root's rights");
         QCOMPARE(enfant.code, code);
         QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
         QCOMPARE(Lire(Prix), octets);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
+        struct stat apres{};
+        QCOMPARE(::stat("Prix", &apres), 0);
+        if (code == 0)
+            QCOMPARE(apres.st_ino == avant.st_ino, surPlace);
+        QCOMPARE(apres.st_mode & 07777, mode_t(mode));
     }
 };
 
