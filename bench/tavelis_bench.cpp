@@ -32,9 +32,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
@@ -83,8 +83,7 @@ double CpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-template<typename F>
-Temps Duree(F &&action)
+template <typename F> Temps Duree(F &&action)
 {
     const double cpu = CpuMs();
     const auto debut = std::chrono::steady_clock::now();
@@ -118,8 +117,7 @@ struct Mesure
 };
 
 // Each callable prepares its repetition untimed and returns the timed part.
-template<typename A, typename B>
-Mesure Alterner(int fois, A &&figure, B &&plancher)
+template <typename A, typename B> Mesure Alterner(int fois, A &&figure, B &&plancher)
 {
     figure();
     plancher();
@@ -208,8 +206,7 @@ public:
 // and one balance row each. Posts, times, durations and profiles vary.
 void Precharger(int n)
 {
-    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
-                                      QStringLiteral("Privilégié")};
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"), QStringLiteral("Privilégié")};
     static constexpr int Prix[] = {60, 40, 80};
     EtatJournee &etat = Etat();
     for (int i = 0; i < n; ++i) {
@@ -356,8 +353,8 @@ Comptabilite Comptabiliser(int n, int fois, const QString &copie = QString())
         const Temps t = Duree([poste] { UneComptabilite(poste); });
         programme.AucuneBoite("accounting");
         // 1770 s under "Simple" at 60 DA an hour.
-        if (etat.NbSessions != n + 1 || FenBilan->TabBilan->NbLignes() != n + 2
-            || poste->PrixCon->text() != QStringLiteral("29.50 DA"))
+        if (etat.NbSessions != n + 1 || FenBilan->TabBilan->NbLignes() != n + 2 ||
+            poste->PrixCon->text() != QStringLiteral("29.50 DA"))
             Abandon(QStringLiteral("the accounting did not add its row"));
         return t;
     };
@@ -466,8 +463,7 @@ Consultation Consulter(const QString &fichier, int n, int fois)
 // window writes them; returns their names.
 QStringList EcrireAnnee(const QString &dossier, int annee, int n)
 {
-    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
-                                      QStringLiteral("Privilégié")};
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"), QStringLiteral("Privilégié")};
     static constexpr int Prix[] = {60, 40, 80};
     if (!QDir().mkpath(dossier))
         Abandon(QStringLiteral("cannot make %1").arg(dossier));
@@ -480,12 +476,12 @@ QStringList EcrireAnnee(const QString &dossier, int annee, int n)
             const int duree = 300 + (i * 37 + graine) % 5400;
             const int fin = debut + duree;
             const int p = (i + graine) % 3;
-            const QStringList cellules = {
-                QString(9, u' ') + QString::number(1 + (i + graine) % NbPostes),
-                QStringLiteral("  ") + TexteHeure(debut / 3600, debut / 60 % 60, debut % 60),
-                QStringLiteral("  ") + TexteHeure(fin / 3600, fin / 60 % 60, fin % 60),
-                QString(15, u' ') + QString::number(MinutesDuree(duree)), QString(6, u' ') + Profils[p],
-                QString(10, u' ') + TexteCentimes(qRound64(Prix[p] * duree / 36.0), u'.')};
+            const QStringList cellules = {QString(9, u' ') + QString::number(1 + (i + graine) % NbPostes),
+                                          QStringLiteral("  ") + TexteHeure(debut / 3600, debut / 60 % 60, debut % 60),
+                                          QStringLiteral("  ") + TexteHeure(fin / 3600, fin / 60 % 60, fin % 60),
+                                          QString(15, u' ') + QString::number(MinutesDuree(duree)),
+                                          QString(6, u' ') + Profils[p],
+                                          QString(10, u' ') + TexteCentimes(qRound64(Prix[p] * duree / 36.0), u'.')};
             for (const QString &cellule : cellules)
                 octets += VersAnsi(cellule) + "\r\n";
         }
@@ -518,9 +514,10 @@ Annee ResumerAnnee(const QString &dossier, int fois)
         fois,
         [&] {
             BilanPeriode bilan;
-            const Temps t = Duree([&] { bilan = CalculerBilanPeriode(dossier, QDate(annee, 1, 1), QDate(annee, 12, 31)); });
-            if (bilan.Total.Sessions != qint64(noms.size()) * Sessions || bilan.Jours.size() != noms.size()
-                || !bilan.Illisibles.isEmpty() || bilan.LignesDouteuses != 0)
+            const Temps t =
+                Duree([&] { bilan = CalculerBilanPeriode(dossier, QDate(annee, 1, 1), QDate(annee, 12, 31)); });
+            if (bilan.Total.Sessions != qint64(noms.size()) * Sessions || bilan.Jours.size() != noms.size() ||
+                !bilan.Illisibles.isEmpty() || bilan.LignesDouteuses != 0)
                 Abandon(QStringLiteral("the summary counted %1 sessions").arg(bilan.Total.Sessions));
             return t;
         },
@@ -578,7 +575,10 @@ Temps TempsEnfant(const QStringList &arguments)
 Mesure DemarrageFroid(int fois, const QString &dossier)
 {
     return Alterner(
-        fois, [&dossier] { return TempsEnfant({QStringLiteral("--demarrage"), dossier}); },
+        fois,
+        [&dossier] {
+            return TempsEnfant({QStringLiteral("--demarrage"), dossier});
+        },
         [] { return TempsEnfant({QStringLiteral("--demarrage-nu")}); });
 }
 
@@ -586,7 +586,8 @@ using Instant0 = std::pair<std::chrono::steady_clock::time_point, double>;
 
 void DireTemps(const Instant0 &debut)
 {
-    const double mur = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut.first).count();
+    const double mur =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut.first).count();
     std::printf("TEMPS %.3f %.3f\n", mur, CpuMs() - debut.second);
 }
 
@@ -655,8 +656,8 @@ int EcrireJourDeTaille(const QString &nom, qint64 taille)
         const int duree = 300 + (n * 37) % 5400;
         const int fin = debut + duree;
         const auto heure = [](int t) {
-            return "  " + QByteArray::number(t / 3600) + "  h " + QByteArray::number(t / 60 % 60) + "  mn "
-                + QByteArray::number(t % 60) + "  s\r\n";
+            return "  " + QByteArray::number(t / 3600) + "  h " + QByteArray::number(t / 60 % 60) + "  mn " +
+                QByteArray::number(t % 60) + "  s\r\n";
         };
         corps += QByteArray::number(1 + n % NbPostes).rightJustified(10) + "\r\n";
         corps += heure(debut);
@@ -667,9 +668,9 @@ int EcrireJourDeTaille(const QString &nom, qint64 taille)
         ++n;
     }
     QFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || fichier.write(QByteArray::number(n + 1) + "\r\n6\r\n36000\r\n600\r\n 1.50000000000000E+0006\r\n") < 0
-        || fichier.write(corps) != corps.size())
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        fichier.write(QByteArray::number(n + 1) + "\r\n6\r\n36000\r\n600\r\n 1.50000000000000E+0006\r\n") < 0 ||
+        fichier.write(corps) != corps.size())
         Abandon(QStringLiteral("cannot write %1").arg(nom));
     return n;
 }
@@ -684,9 +685,9 @@ void Imprimer(const QList<Ligne> &lignes)
     for (const Ligne &l : lignes) {
         const double ratio = l.temps.mur / l.tempsPlancher.mur;
         const char *tenu = l.limite <= 0 ? "" : (ratio <= l.limite ? "yes" : "NO");
-        std::printf("| %-52s | %7.2f (%7.2f) | %-44s | %7.2f (%7.2f) | %5.2f | %-6s | %-3s |\n",
-                    qPrintable(l.figure), l.temps.mur, l.temps.cpu, qPrintable(l.plancher), l.tempsPlancher.mur,
-                    l.tempsPlancher.cpu, ratio, qPrintable(l.but), tenu);
+        std::printf("| %-52s | %7.2f (%7.2f) | %-44s | %7.2f (%7.2f) | %5.2f | %-6s | %-3s |\n", qPrintable(l.figure),
+                    l.temps.mur, l.temps.cpu, qPrintable(l.plancher), l.tempsPlancher.mur, l.tempsPlancher.cpu, ratio,
+                    qPrintable(l.but), tenu);
     }
 }
 
@@ -699,15 +700,14 @@ int Tableau(const QString &dossier)
     const Mesure demarrage = Demarrage(9);
     const Mesure froid = DemarrageFroid(11, dossier);
     lignes.append({QStringLiteral("start-up, fresh process: all windows, main shown"), froid.figure,
-                   QStringLiteral("fresh process: one bare Qt window shown"), froid.plancher,
-                   QStringLiteral("<= 3"), 3});
+                   QStringLiteral("fresh process: one bare Qt window shown"), froid.plancher, QStringLiteral("<= 3"),
+                   3});
     lignes.append({QStringLiteral("  again in the same process (warm)"), demarrage.figure,
                    QStringLiteral("one bare Qt window again (warm)"), demarrage.plancher, QString(), 0});
 
     const Comptabilite petit = Comptabiliser(PetitN, 21);
     lignes.append({QStringLiteral("one accounting (post window clicks), N = 100"), petit.compte.figure,
-                   QStringLiteral("same day-file bytes: write, fsync, rename"), petit.compte.plancher,
-                   QString(), 0});
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), petit.compte.plancher, QString(), 0});
     const Comptabilite grand = Comptabiliser(GrandN, 21, consultee);
     lignes.append({QStringLiteral("one accounting (post window clicks), N = 10 000"), grand.compte.figure,
                    QStringLiteral("same day-file bytes: write, fsync, rename"), grand.compte.plancher,
@@ -716,8 +716,7 @@ int Tableau(const QString &dossier)
                    QStringLiteral("same day-file bytes: write, fsync, rename"), grand.compteBilanOuvert.plancher,
                    QString(), 0});
     lignes.append({QStringLiteral("  the day-file save alone, N = 10 000"), grand.sauve.figure,
-                   QStringLiteral("same day-file bytes: write, fsync, rename"), grand.sauve.plancher,
-                   QString(), 0});
+                   QStringLiteral("same day-file bytes: write, fsync, rename"), grand.sauve.plancher, QString(), 0});
 
     const Consultation consultation = Consulter(consultee, GrandN, 15);
     lignes.append({QStringLiteral("consulting a day file, N = 10 000 (read, fill, show)"),
@@ -755,11 +754,13 @@ int Tableau(const QString &dossier)
     }
 
     std::printf("tavelis_bench: medians of %d (fresh start-up), %d (warm start-up), %d (accounting), %d (consulting, "
-                "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's CPU time in brackets; the "
+                "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's "
+                "CPU time in brackets; the "
                 "ratio is of wall times.\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
                 "took %.0f ms. Year of day files: %d files, %lld bytes, %d repetitions.\n\n",
-                froid.fois, demarrage.fois, grand.compte.fois, consultation.consultation.fois, static_cast<long long>(grand.octets),
-                grand.prechargement, annee.fichiers, static_cast<long long>(annee.octets), annee.resume.fois);
+                froid.fois, demarrage.fois, grand.compte.fois, consultation.consultation.fois,
+                static_cast<long long>(grand.octets), grand.prechargement, annee.fichiers,
+                static_cast<long long>(annee.octets), annee.resume.fois);
     Imprimer(lignes);
     const bool memoireTenue = ecartMio <= 40.0;
     std::printf("\nPeak memory (VmHWM, median of 3 child processes): bare window %.1f MiB; after consulting "
@@ -789,17 +790,17 @@ int TableauAnnee(const QString &dossier)
     const Annee annee = ResumerAnnee(dossier + QStringLiteral("/annee"), 15);
     std::printf("Year of day files: %d files, %lld bytes; medians of %d repetitions.\n\n", annee.fichiers,
                 static_cast<long long>(annee.octets), annee.resume.fois);
-    Imprimer({{QStringLiteral("period summary, a year (365 day files of 200 rows)"), annee.resume.figure,
-               QStringLiteral("same 365 files opened and read whole"), annee.resume.plancher, QStringLiteral("<= 2"),
-               2}});
+    Imprimer(
+        {{QStringLiteral("period summary, a year (365 day files of 200 rows)"), annee.resume.figure,
+          QStringLiteral("same 365 files opened and read whole"), annee.resume.plancher, QStringLiteral("<= 2"), 2}});
     return 0;
 }
 
 // The offscreen platform's own chatter, said once per window shown.
 void Messages(QtMsgType genre, const QMessageLogContext &contexte, const QString &message)
 {
-    if (message.contains(QLatin1String("does not support raise()"))
-        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+    if (message.contains(QLatin1String("does not support raise()")) ||
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         return;
     // Any other message once: the same window is built many times.
     static QSet<QString> dits;

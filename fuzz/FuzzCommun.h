@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -139,10 +139,10 @@ private:
     std::abort();
 }
 
-#define FUZZ_VERIFIER(condition, detail)                                                          \
-    do {                                                                                          \
-        if (!(condition))                                                                         \
-            ::fuzz::Echec(#condition, (detail));                                                  \
+#define FUZZ_VERIFIER(condition, detail)                                                                               \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzz::Echec(#condition, (detail));                                                                       \
     } while (false)
 
 } // namespace fuzz

@@ -64,9 +64,9 @@ void VerifierEtiquettes(const TeteBilan &tete)
         const HeuresMin hm = HeuresMinutes(secondes);
         const qint64 ecart = qint64(hm.heures) * 3600 + qint64(hm.minutes) * 60 - secondes;
         FUZZ_VERIFIER(ecart >= -30 && ecart <= 30 && std::abs(hm.minutes) <= 60, QString::number(secondes));
-        FUZZ_VERIFIER(TexteHeuresMinutes(secondes)
-                          == QString::number(hm.heures) + QStringLiteral(" h ") + QString::number(hm.minutes)
-                              + QStringLiteral(" mn"),
+        FUZZ_VERIFIER(TexteHeuresMinutes(secondes) ==
+                          QString::number(hm.heures) + QStringLiteral(" h ") + QString::number(hm.minutes) +
+                              QStringLiteral(" mn"),
                       QString::number(secondes));
     }
     // The money text: digits, the separator, two decimals, within half a
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(lu.lignes == std::min<qint64>(lignes, LignesMaxBilan + 1), QString::number(lu.lignes));
         FUZZ_VERIFIER(lu.colonnes >= 1 && lu.colonnes <= std::min<qint64>(colonnes, ColonnesMaxBilan),
                       QString::number(lu.colonnes));
-        FUZZ_VERIFIER(lu.colonnes == std::min<qint64>(colonnes, ColonnesMaxBilan)
-                          || lu.colonnes == std::max<qint64>(lu.cellules.size(), 6),
+        FUZZ_VERIFIER(lu.colonnes == std::min<qint64>(colonnes, ColonnesMaxBilan) ||
+                          lu.colonnes == std::max<qint64>(lu.cellules.size(), 6),
                       QString::number(lu.colonnes));
         VerifierEtiquettes(lu.tete);
     }

@@ -168,8 +168,8 @@ void VerifierTexteReel(double v)
     if (!std::isfinite(v))
         return;
     const auto chiffre = [&](int i) { return Chiffre(texte[i].unicode()); };
-    bool forme = (texte[0] == u' ' || texte[0] == u'-') && chiffre(1) && texte[2] == u'.' && texte[17] == u'E'
-        && (texte[18] == u'+' || texte[18] == u'-');
+    bool forme = (texte[0] == u' ' || texte[0] == u'-') && chiffre(1) && texte[2] == u'.' && texte[17] == u'E' &&
+        (texte[18] == u'+' || texte[18] == u'-');
     for (int i = 3; i < 17; ++i)
         forme = forme && chiffre(i);
     for (int i = 19; i < 23; ++i)

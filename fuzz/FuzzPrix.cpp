@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(mauvais < 0, QString::number(mauvais));
     } catch (const ErreurConversion &e) {
         FUZZ_VERIFIER(mauvais >= 0, e.message());
-        FUZZ_VERIFIER(e.message() == u'\'' + CitationTexte(textes[mauvais])
-                          + QStringLiteral("' n'est pas une valeur entière correcte"),
+        FUZZ_VERIFIER(e.message() ==
+                          u'\'' + CitationTexte(textes[mauvais]) +
+                              QStringLiteral("' n'est pas une valeur entière correcte"),
                       e.message());
     }
     FUZZ_VERIFIER(Prix() == attendus, QStringLiteral("prices"));

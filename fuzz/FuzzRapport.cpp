@@ -20,8 +20,7 @@ class ImprimanteControle : public ISurfaceImpression
 public:
     explicit ImprimanteControle(int hauteur)
         : m_hauteur(hauteur)
-    {
-    }
+    {}
 
     void Commencer() override
     {
@@ -96,8 +95,8 @@ void VerifierMiseEnPage(const ContenuRapport &contenu, int hauteur)
     const QList<ImprimanteControle::Texte> &t = imprimante.textes;
     const qsizetype n = contenu.Lignes.size();
     FUZZ_VERIFIER(t.size() == 3 + n + 3, QString::number(t.size()));
-    FUZZ_VERIFIER(t[0].texte == QStringLiteral("Orvanel") && t[1].texte == contenu.NomFichier
-                      && t[2].texte == LigneColonnesRapport(),
+    FUZZ_VERIFIER(t[0].texte == QStringLiteral("Orvanel") && t[1].texte == contenu.NomFichier &&
+                      t[2].texte == LigneColonnesRapport(),
                   QStringLiteral("heading"));
     const int pas = std::max(1, hauteur / std::max(1, hauteur / 130));
     for (qsizetype i = 0; i < n; ++i) {
@@ -112,8 +111,8 @@ void VerifierMiseEnPage(const ContenuRapport &contenu, int hauteur)
     const ImprimanteControle::Texte &premier = t[3 + n];
     for (int i = 0; i < 3; ++i) {
         const ImprimanteControle::Texte &total = t[3 + n + i];
-        FUZZ_VERIFIER(total.texte == totaux[i] && total.x == 100 && total.page == premier.page
-                          && total.y == premier.y + 100 * i,
+        FUZZ_VERIFIER(total.texte == totaux[i] && total.x == 100 && total.page == premier.page &&
+                          total.y == premier.y + 100 * i,
                       total.texte);
     }
     // The totals fit below the last line, or stand at the top of a page.
@@ -164,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
                       QStringLiteral("shifted"));
         if (contenu) {
             FUZZ_VERIFIER(fuzz::MemesValeurs(contenuDecale->Tete, contenu->Tete), QStringLiteral("shifted head"));
-            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(),
-                          QStringLiteral("shifted lines"));
+            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(), QStringLiteral("shifted lines"));
         }
     }
     return 0;

@@ -25,8 +25,7 @@ public:
     // Ctrl-Z ends the readable text.
     explicit LectureReference(const QByteArray &octets)
         : m_octets(octets.left(octets.contains('\x1a') ? octets.indexOf('\x1a') : octets.size()))
-    {
-    }
+    {}
 
     bool Fin() const { return m_pos >= m_octets.size(); }
 
@@ -120,9 +119,9 @@ inline LectureJour LireJourReference(const QByteArray &octets, bool auMoinsUn)
 
 inline bool MemesValeurs(const TeteBilan &a, const TeteBilan &b)
 {
-    return a.Lignes == b.Lignes && a.Colonnes == b.Colonnes && a.Connexion == b.Connexion
-        && a.Deconnexion == b.Deconnexion
-        && (a.Recette == b.Recette && std::signbit(a.Recette) == std::signbit(b.Recette));
+    return a.Lignes == b.Lignes && a.Colonnes == b.Colonnes && a.Connexion == b.Connexion &&
+        a.Deconnexion == b.Deconnexion &&
+        (a.Recette == b.Recette && std::signbit(a.Recette) == std::signbit(b.Recette));
 }
 
 } // namespace fuzz

@@ -28,8 +28,8 @@ public:
     // the program starts again on the files of an earlier run. When the
     // windows cannot be created, everything is put back and the error goes
     // on to the caller.
-    explicit Banc(const QDateTime &debut = QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)),
-                  bool montrerPrincipale = true, const QString &dossier = QString());
+    explicit Banc(const QDateTime &debut = QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), bool montrerPrincipale = true,
+                  const QString &dossier = QString());
     ~Banc();
     Banc(const Banc &) = delete;
     Banc &operator=(const Banc &) = delete;
@@ -44,8 +44,7 @@ public:
     static void EcrireFichier(const QString &nom, const QByteArray &octets);
 
     // The control named `nom` inside `fenetre` (fails the test when missing).
-    template<typename T = QWidget>
-    static T *Controle(QWidget *fenetre, const QString &nom)
+    template <typename T = QWidget> static T *Controle(QWidget *fenetre, const QString &nom)
     {
         T *controle = fenetre->findChild<T *>(nom);
         if (!controle)

@@ -29,7 +29,7 @@ std::optional<QFont> DialoguesTest::ChoisirPolice(QWidget *, const QFont &initia
 }
 
 std::optional<QString> DialoguesTest::EnregistrerFichier(QWidget *, const QString &titre, const QString &filtre,
-                                                        const QString &nomPropose)
+                                                         const QString &nomPropose)
 {
     titresEnregistrement.append(titre);
     filtresEnregistrement.append(filtre);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "runtime/Erreur.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
-#include "runtime/Erreur.h"
 #include <unistd.h>
 
 // Root ignores file modes, so a test of a read-only file or folder runs the

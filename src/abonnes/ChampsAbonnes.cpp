@@ -88,7 +88,9 @@ PiecesHeure Pieces(const QString &format)
 class Lecteur
 {
 public:
-    explicit Lecteur(const QString &texte) : m_texte(texte) {}
+    explicit Lecteur(const QString &texte)
+        : m_texte(texte)
+    {}
 
     void Blancs()
     {
@@ -283,10 +285,10 @@ QVariant ValeurSaisie(int champ, const QString &texte)
             Refuser(QStringLiteral("'%1' n'est pas une valeur entière correcte pour le champ '%2'")
                         .arg(texte, definition.nom));
         if (valeur < -32768 || valeur > 32767)
-            Refuser(QStringLiteral("%1 n'est pas une valeur correcte pour le champ '%2'. "
-                                   "Les valeurs doivent être comprises entre %3 et %4")
-                        .arg(QString::number(valeur), definition.nom, QStringLiteral("-32768"),
-                             QStringLiteral("32767")));
+            Refuser(
+                QStringLiteral("%1 n'est pas une valeur correcte pour le champ '%2'. "
+                               "Les valeurs doivent être comprises entre %3 et %4")
+                    .arg(QString::number(valeur), definition.nom, QStringLiteral("-32768"), QStringLiteral("32767")));
         return static_cast<int>(valeur);
     }
     case GenreChamp::Texte20:
@@ -366,8 +368,8 @@ QVariant VersStockage(int champ, const QVariant &valeur)
 {
     if (valeur.isNull())
         return {};
-    if (ChampsAbonnes().at(static_cast<std::size_t>(champ)).genre == GenreChamp::Heure
-        && valeur.metaType() == QMetaType::fromType<QTime>())
+    if (ChampsAbonnes().at(static_cast<std::size_t>(champ)).genre == GenreChamp::Heure &&
+        valeur.metaType() == QMetaType::fromType<QTime>())
         return valeur.toTime().toString(FormatStockageHeure);
     return valeur;
 }

@@ -20,9 +20,9 @@ class SelectionAbonnes : public QItemSelectionModel
 {
 public:
     SelectionAbonnes(QAbstractItemModel *modele, GrilleAbonnes *grille)
-        : QItemSelectionModel(modele, grille), m_grille(grille)
-    {
-    }
+        : QItemSelectionModel(modele, grille)
+        , m_grille(grille)
+    {}
 
     void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags commande) override
     {
@@ -38,7 +38,10 @@ private:
 class DelegueAbonnes : public QStyledItemDelegate
 {
 public:
-    explicit DelegueAbonnes(GrilleAbonnes *grille) : QStyledItemDelegate(grille), m_grille(grille) {}
+    explicit DelegueAbonnes(GrilleAbonnes *grille)
+        : QStyledItemDelegate(grille)
+        , m_grille(grille)
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -46,8 +49,8 @@ public:
         editeur->setFrame(false);
         // A name stored longer than the field is shown whole, not cut.
         if (ChampsAbonnes().at(static_cast<std::size_t>(index.column())).genre == GenreChamp::Texte20)
-            editeur->setMaxLength(static_cast<int>(
-                std::max<qsizetype>(LongueurTexteChamp, index.data(Qt::EditRole).toString().size())));
+            editeur->setMaxLength(
+                static_cast<int>(std::max<qsizetype>(LongueurTexteChamp, index.data(Qt::EditRole).toString().size())));
         editeur->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
         m_grille->EditeurOuvert(index.row());
         return editeur;
@@ -81,7 +84,8 @@ private:
 };
 
 GrilleAbonnes::GrilleAbonnes(ModeleAbonnes *modele, QWidget *parent)
-    : QTableView(parent), m_modele(modele)
+    : QTableView(parent)
+    , m_modele(modele)
 {
     setModel(modele);
     QItemSelectionModel *ancienne = selectionModel();
@@ -91,8 +95,8 @@ GrilleAbonnes::GrilleAbonnes(ModeleAbonnes *modele, QWidget *parent)
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setTabKeyNavigation(true);
     setShowGrid(true);
     setWordWrap(false);
@@ -175,7 +179,8 @@ void GrilleAbonnes::Signaler(const QString &message)
     // in the middle of a focus change would start it over.
     if (!m_rapportPrevu) {
         m_rapportPrevu = true;
-        QMetaObject::invokeMethod(this, [this] { RapporterRefus(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RapporterRefus(); }, Qt::QueuedConnection);
     }
 }
 
@@ -296,8 +301,8 @@ QModelIndex GrilleAbonnes::moveCursor(CursorAction action, Qt::KeyboardModifiers
     // first one: going on into the next record with the editor open would
     // have the operator type over it.
     const QModelIndex courant = currentIndex();
-    if ((action == MoveNext || action == MovePrevious) && courant.isValid()
-        && courant.row() == m_modele->LigneEdition()) {
+    if ((action == MoveNext || action == MovePrevious) && courant.isValid() &&
+        courant.row() == m_modele->LigneEdition()) {
         int colonne = courant.column() + (action == MoveNext ? 1 : -1);
         if (colonne >= NbChampsAbonnes)
             colonne = 0;

@@ -13,8 +13,8 @@ ModeleAbonnes::~ModeleAbonnes() = default;
 
 bool ModeleAbonnes::Valide(const QModelIndex &index) const
 {
-    return index.isValid() && index.model() == this && index.row() < m_lignes.size()
-        && index.column() < NbChampsAbonnes;
+    return index.isValid() && index.model() == this && index.row() < m_lignes.size() &&
+        index.column() < NbChampsAbonnes;
 }
 
 int ModeleAbonnes::rowCount(const QModelIndex &parent) const
@@ -201,8 +201,8 @@ void ModeleAbonnes::Valider()
             enregistrement = erreur.Stocke();
             DefinirEtat(Etat::Consultation, -1);
             Q_EMIT dataChanged(index(ligne, 0), index(ligne, NbChampsAbonnes - 1), {Qt::DisplayRole, Qt::EditRole});
-            throw ErreurBase(erreur.message()
-                             + QStringLiteral(" ; il est affiché tel qu'il est enregistré, sans vos modifications"));
+            throw ErreurBase(erreur.message() +
+                             QStringLiteral(" ; il est affiché tel qu'il est enregistré, sans vos modifications"));
         }
     }
     DefinirEtat(Etat::Consultation, -1);

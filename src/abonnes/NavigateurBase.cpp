@@ -91,23 +91,17 @@ QIcon Glyphe(BoutonNavigateur bouton)
 } // namespace
 
 const std::array<const char *, NbBoutonsNavigateur> NavigateurBase::NomsBoutons = {
-    "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
-    "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh",
+    "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh",
 };
 
 const std::array<QString, NbBoutonsNavigateur> &NavigateurBase::Conseils()
 {
     static const std::array<QString, NbBoutonsNavigateur> conseils = {
-        QStringLiteral("Premier enregistrement"),
-        QStringLiteral("Enregistrement précédent"),
-        QStringLiteral("Enregistrement suivant"),
-        QStringLiteral("Dernier enregistrement"),
-        QStringLiteral("Insérer enregistrement"),
-        QStringLiteral("Supprimer enregistrement"),
-        QStringLiteral("Modifier enregistrement"),
-        QStringLiteral("Valider modifications"),
-        QStringLiteral("Annuler modifications"),
-        QStringLiteral("Rafraîchir données"),
+        QStringLiteral("Premier enregistrement"),  QStringLiteral("Enregistrement précédent"),
+        QStringLiteral("Enregistrement suivant"),  QStringLiteral("Dernier enregistrement"),
+        QStringLiteral("Insérer enregistrement"),  QStringLiteral("Supprimer enregistrement"),
+        QStringLiteral("Modifier enregistrement"), QStringLiteral("Valider modifications"),
+        QStringLiteral("Annuler modifications"),   QStringLiteral("Rafraîchir données"),
     };
     return conseils;
 }

@@ -28,10 +28,7 @@ class NavigateurBase : public QWidget
 public:
     explicit NavigateurBase(QWidget *parent = nullptr);
 
-    QToolButton *Bouton(BoutonNavigateur bouton) const
-    {
-        return m_boutons[static_cast<std::size_t>(bouton)];
-    }
+    QToolButton *Bouton(BoutonNavigateur bouton) const { return m_boutons[static_cast<std::size_t>(bouton)]; }
 
     // Object names and hints, in button order.
     static const std::array<const char *, NbBoutonsNavigateur> NomsBoutons;

@@ -137,8 +137,8 @@ void TFenAbonnes::Ajouter()
     DBGrid1->TerminerSaisie();
     const int derniere = TableAbonnes->rowCount() - 1;
     // Down on a new record still blank adds nothing more.
-    if (TableAbonnes->EtatEdition() == ModeleAbonnes::Etat::Insertion && !TableAbonnes->Modifie()
-        && TableAbonnes->LigneEdition() == derniere)
+    if (TableAbonnes->EtatEdition() == ModeleAbonnes::Etat::Insertion && !TableAbonnes->Modifie() &&
+        TableAbonnes->LigneEdition() == derniere)
         return;
     Inserer(TableAbonnes->rowCount());
 }

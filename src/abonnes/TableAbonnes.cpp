@@ -57,7 +57,7 @@ QString Cause(const QSqlError &erreur)
         return QStringLiteral("le fichier %1 ne peut pas être ouvert").arg(TableAbonnes::NomFichier);
     case 8: // SQLITE_READONLY
         return QStringLiteral("la base de données est en lecture seule");
-    case 3: // SQLITE_PERM
+    case 3:  // SQLITE_PERM
     case 23: // SQLITE_AUTH
         return QStringLiteral("accès refusé");
     case 13: // SQLITE_FULL
@@ -81,8 +81,8 @@ QString Cause(const QSqlError &erreur)
 
 [[noreturn]] void EchecEcriture(const QSqlError &erreur)
 {
-    throw ErreurBase(QStringLiteral("Impossible d'écrire dans la table %1 : %2")
-                         .arg(TableAbonnes::NomTable, Cause(erreur)));
+    throw ErreurBase(
+        QStringLiteral("Impossible d'écrire dans la table %1 : %2").arg(TableAbonnes::NomTable, Cause(erreur)));
 }
 
 void Preparer(QSqlQuery &requete, const QString &instruction, void (*echec)(const QSqlError &))
@@ -243,10 +243,9 @@ private:
 } // namespace
 
 ErreurEnregistrementModifie::ErreurEnregistrementModifie(EnregistrementAbonne stocke)
-    : ErreurBase(QStringLiteral("L'enregistrement a été modifié entre-temps par un autre programme")),
-      m_stocke(std::move(stocke))
-{
-}
+    : ErreurBase(QStringLiteral("L'enregistrement a été modifié entre-temps par un autre programme"))
+    , m_stocke(std::move(stocke))
+{}
 
 ConnexionAbonnes::ConnexionAbonnes(const QString &fichier)
 {
@@ -287,8 +286,8 @@ QList<EnregistrementAbonne> TableAbonnes::Lire() const
     QList<EnregistrementAbonne> lignes;
     QSqlQuery requete(Base());
     requete.setForwardOnly(true);
-    if (!requete.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                          .arg(ListeChamps(), Identifiant(NomTable))))
+    if (!requete.exec(
+            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(ListeChamps(), Identifiant(NomTable))))
         EchecOuverture(Cause(requete.lastError()));
     while (requete.next())
         lignes.append(Enregistrement(requete));

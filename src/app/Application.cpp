@@ -42,8 +42,7 @@ void CreerFenetres()
     FenPeriode = new TFenPeriode;
 }
 
-template<typename T>
-static void Detruire(T *&fenetre)
+template <typename T> static void Detruire(T *&fenetre)
 {
     delete fenetre;
     fenetre = nullptr;

@@ -53,8 +53,8 @@ void Reprendre(ContenuJournal contenu)
         const int colonnes = FenBilan->TabBilan->NbColonnes();
         // Accounted and saved, then stopped before its journal.
         const QList<int> comptes = jour.issue == TFenBilan::RepriseJour::Lue
-                                       ? PostesDejaComptabilises(contenu, jour.cellules, colonnes)
-                                       : QList<int>();
+            ? PostesDejaComptabilises(contenu, jour.cellules, colonnes)
+            : QList<int>();
         if (jour.issue == TFenBilan::RepriseJour::Lue && (nomme || !comptes.isEmpty())) {
             FenBilan->AdopterJour(nom, jour);
             bilan.Fichier = nom;

@@ -36,7 +36,8 @@ TAboutBox::TAboutBox()
 
     CreerEtiquette(panneau, QStringLiteral("Version"), QStringLiteral("Version 1.0."), 88, 40);
 
-    CreerEtiquette(panneau, QStringLiteral("Comments"), QStringLiteral("Gestion des postes de travail pour l'internet."), 8, 80);
+    CreerEtiquette(panneau, QStringLiteral("Comments"),
+                   QStringLiteral("Gestion des postes de travail pour l'internet."), 8, 80);
 
     QPushButton *ok = CreerBouton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), QRect(111, 178, 75, 25));
     DefinirBoutonParDefaut(ok);

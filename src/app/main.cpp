@@ -28,34 +28,33 @@ namespace {
 constexpr int SortieDossier = 1;
 constexpr int SortieUsage = 2;
 
-const char *const Aide =
-    "Usage : tavelis [OPTION]...\n"
-    "\n"
-    "Tavelis tient le comptoir d'un cybercafé de dix-huit postes : sessions\n"
-    "chronométrées sur chaque poste, prix selon le profil (simple, abonné,\n"
-    "privilégié) et le prix horaire, coupures de connexion déduites, bilan du\n"
-    "jour enregistré après chaque comptabilisation, consultation et impression\n"
-    "des jours enregistrés, registre des abonnés.\n"
-    "\n"
-    "Tavelis travaille dans le dossier où il est lancé : il y lit et y écrit le\n"
-    "fichier des tarifs « Prix », les bilans « Bil-J-M-AAAA.txt » et la base des\n"
-    "abonnés « DBDEMOS.sqlite ». Pour travailler dans un autre dossier, donnez-le\n"
-    "dans la variable d'environnement TAVELIS_DOSSIER ou avec l'option --dossier ;\n"
-    "le dossier est créé s'il n'existe pas.\n"
-    "\n"
-    "Options :\n"
-    "  --dossier DOSSIER       travailler dans DOSSIER (passe avant TAVELIS_DOSSIER)\n"
-    "  --dossier-utilisateur   travailler dans ~/Tavelis quand TAVELIS_DOSSIER n'est\n"
-    "                          pas donné (c'est ainsi que le lanceur du menu démarre)\n"
-    "  -h, --help              afficher cette aide et quitter\n"
-    "  --version               afficher la version et quitter\n"
-    "\n"
-    "Exemples :\n"
-    "  cd ~/Cafe && tavelis\n"
-    "  tavelis --dossier /srv/tavelis\n"
-    "  TAVELIS_DOSSIER=/srv/tavelis tavelis\n"
-    "\n"
-    "Le guide de l'exploitant : ";
+const char *const Aide = "Usage : tavelis [OPTION]...\n"
+                         "\n"
+                         "Tavelis tient le comptoir d'un cybercafé de dix-huit postes : sessions\n"
+                         "chronométrées sur chaque poste, prix selon le profil (simple, abonné,\n"
+                         "privilégié) et le prix horaire, coupures de connexion déduites, bilan du\n"
+                         "jour enregistré après chaque comptabilisation, consultation et impression\n"
+                         "des jours enregistrés, registre des abonnés.\n"
+                         "\n"
+                         "Tavelis travaille dans le dossier où il est lancé : il y lit et y écrit le\n"
+                         "fichier des tarifs « Prix », les bilans « Bil-J-M-AAAA.txt » et la base des\n"
+                         "abonnés « DBDEMOS.sqlite ». Pour travailler dans un autre dossier, donnez-le\n"
+                         "dans la variable d'environnement TAVELIS_DOSSIER ou avec l'option --dossier ;\n"
+                         "le dossier est créé s'il n'existe pas.\n"
+                         "\n"
+                         "Options :\n"
+                         "  --dossier DOSSIER       travailler dans DOSSIER (passe avant TAVELIS_DOSSIER)\n"
+                         "  --dossier-utilisateur   travailler dans ~/Tavelis quand TAVELIS_DOSSIER n'est\n"
+                         "                          pas donné (c'est ainsi que le lanceur du menu démarre)\n"
+                         "  -h, --help              afficher cette aide et quitter\n"
+                         "  --version               afficher la version et quitter\n"
+                         "\n"
+                         "Exemples :\n"
+                         "  cd ~/Cafe && tavelis\n"
+                         "  tavelis --dossier /srv/tavelis\n"
+                         "  TAVELIS_DOSSIER=/srv/tavelis tavelis\n"
+                         "\n"
+                         "Le guide de l'exploitant : ";
 
 void Ecrire(std::FILE *flux, const QString &texte)
 {
@@ -72,8 +71,8 @@ QString CheminGuide()
     std::error_code erreur;
     const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", erreur);
     if (!erreur) {
-        const QString guide = QDir::cleanPath(QFile::decodeName(programme.parent_path().c_str())
-                                              + QStringLiteral("/" TAVELIS_GUIDE));
+        const QString guide =
+            QDir::cleanPath(QFile::decodeName(programme.parent_path().c_str()) + QStringLiteral("/" TAVELIS_GUIDE));
         if (QFileInfo::exists(guide))
             return guide;
     }
@@ -82,8 +81,9 @@ QString CheminGuide()
 
 int ErreurUsage(const QString &message)
 {
-    Ecrire(stderr, QStringLiteral("tavelis : ") + message
-                       + QStringLiteral("\nEssayez « tavelis --help » pour plus d'informations.\n"));
+    Ecrire(stderr,
+           QStringLiteral("tavelis : ") + message +
+               QStringLiteral("\nEssayez « tavelis --help » pour plus d'informations.\n"));
     return SortieUsage;
 }
 
@@ -112,8 +112,8 @@ QString CauseDossier(int numero)
 
 int ErreurDossier(const QString &dossier, const QString &cause)
 {
-    Ecrire(stderr, QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
-                       .arg(dossier, cause));
+    Ecrire(stderr,
+           QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n").arg(dossier, cause));
     return SortieDossier;
 }
 
@@ -123,7 +123,9 @@ int ErreurDossier(const QString &dossier, const QString &cause)
 int EntrerDossier(const QString &dossier)
 {
     const QByteArray chemin = QFile::encodeName(dossier);
-    struct stat etat {};
+    struct stat etat
+    {
+    };
     if (::stat(chemin.constData(), &etat) != 0) {
         if (errno == ENOTDIR)
             return ErreurDossier(dossier, QStringLiteral("une partie du chemin n'est pas un dossier"));
@@ -132,16 +134,17 @@ int EntrerDossier(const QString &dossier)
         std::error_code erreur;
         std::filesystem::create_directories(std::filesystem::path(chemin.constData()), erreur);
         if (erreur)
-            return ErreurDossier(dossier, QStringLiteral("il n'existe pas et ne peut pas être créé (%1)")
-                                              .arg(CauseDossier(erreur.value())));
+            return ErreurDossier(
+                dossier,
+                QStringLiteral("il n'existe pas et ne peut pas être créé (%1)").arg(CauseDossier(erreur.value())));
     } else if (!S_ISDIR(etat.st_mode)) {
         return ErreurDossier(dossier, QStringLiteral("ce n'est pas un dossier"));
     }
     if (::chdir(chemin.constData()) != 0)
         return ErreurDossier(dossier, CauseDossier(errno));
     if (::access(".", W_OK) != 0)
-        return ErreurDossier(dossier, errno == EROFS ? CauseDossier(EROFS)
-                                                     : QStringLiteral("le programme ne peut pas y écrire"));
+        return ErreurDossier(
+            dossier, errno == EROFS ? CauseDossier(EROFS) : QStringLiteral("le programme ne peut pas y écrire"));
     return 0;
 }
 

@@ -66,9 +66,9 @@ bool MemeLigne(const Lignes &l, qsizetype a, qsizetype b)
 {
     const SessionPeriode &x = l[a];
     const SessionPeriode &y = l[b];
-    return x.Poste == y.Poste && x.SecDebut == y.SecDebut && x.SecFin == y.SecFin && x.Minutes == y.Minutes
-        && x.Profil == y.Profil && x.Centimes == y.Centimes && x.TexteDebut == y.TexteDebut
-        && x.TexteFin == y.TexteFin && x.Douteuse == y.Douteuse;
+    return x.Poste == y.Poste && x.SecDebut == y.SecDebut && x.SecFin == y.SecFin && x.Minutes == y.Minutes &&
+        x.Profil == y.Profil && x.Centimes == y.Centimes && x.TexteDebut == y.TexteDebut && x.TexteFin == y.TexteFin &&
+        x.Douteuse == y.Douteuse;
 }
 
 quint64 Melanger(quint64 h, quint64 v)
@@ -83,8 +83,8 @@ quint64 Melanger(quint64 h, quint64 v)
 quint64 Empreinte(const SessionPeriode &s)
 {
     quint64 h = 0;
-    for (const qint64 v : {qint64(s.Poste), qint64(s.SecDebut), qint64(s.SecFin), qint64(s.Minutes),
-                           qint64(s.Profil), s.Centimes, qint64(s.TexteDebut), qint64(s.TexteFin)})
+    for (const qint64 v : {qint64(s.Poste), qint64(s.SecDebut), qint64(s.SecFin), qint64(s.Minutes), qint64(s.Profil),
+                           s.Centimes, qint64(s.TexteDebut), qint64(s.TexteFin)})
         h = Melanger(h, quint64(v));
     return h;
 }
@@ -157,9 +157,10 @@ class Lecteur
 {
 public:
     Lecteur(Lignes &lignes, Numeros &autresProfils, Numeros &heures)
-        : m_lignes(lignes), m_autres(autresProfils), m_heures(heures)
-    {
-    }
+        : m_lignes(lignes)
+        , m_autres(autresProfils)
+        , m_heures(heures)
+    {}
 
     void Lire(const QString &chemin, FichierLu &fichier)
     {
@@ -244,7 +245,11 @@ private:
 
     int NumeroProfil(QByteArrayView texte)
     {
-        const int p = texte.isEmpty() ? -1 : texte.front() == 'S' ? 0 : texte.front() == 'A' ? 1 : texte.front() == 'P' ? 2 : -1;
+        const int p = texte.isEmpty() ? -1
+            : texte.front() == 'S'    ? 0
+            : texte.front() == 'A'    ? 1
+            : texte.front() == 'P'    ? 2
+                                      : -1;
         if (p >= 0 && texte == ProfilsConnus[p])
             return p;
         return m_autres.Numero(texte) + 3;
@@ -406,8 +411,8 @@ int LireSecondesHeure(QByteArrayView texte)
         int h = 0;
         int m = 0;
         int sec = 0;
-        if (LireNombreUnite(p, fin, "  h ", h) && LireNombreUnite(p, fin, "  mn ", m)
-            && LireNombreUnite(p, fin, "  s", sec) && p == fin && h <= 23 && m <= 59 && sec <= 59)
+        if (LireNombreUnite(p, fin, "  h ", h) && LireNombreUnite(p, fin, "  mn ", m) &&
+            LireNombreUnite(p, fin, "  s", sec) && p == fin && h <= 23 && m <= 59 && sec <= 59)
             return h * 3600 + m * 60 + sec;
     }
     // Otherwise: number "h" number "mn" number "s", spaces anywhere between.

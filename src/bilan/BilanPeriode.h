@@ -27,9 +27,9 @@
 // One session row of the period.
 struct SessionPeriode
 {
-    QDate Date;          // date of the day file that counts it
-    int Poste = 0;       // 1 to 18; 0 when the cell is not a post number
-    int SecDebut = -1;   // seconds since midnight; -1 when the text is not a time
+    QDate Date;        // date of the day file that counts it
+    int Poste = 0;     // 1 to 18; 0 when the cell is not a post number
+    int SecDebut = -1; // seconds since midnight; -1 when the text is not a time
     int SecFin = -1;
     int Minutes = 0;
     int Profil = 0;      // index into BilanPeriode::Profils
@@ -82,10 +82,10 @@ struct BilanPeriode
     QDate Debut;
     QDate Fin;
     QString Dossier;
-    QList<SessionPeriode> Sessions; // by date, then run order, then row order
-    QStringList Fichiers;           // names of the files read, relative to Dossier
-    QStringList Textes;             // time cells that are not times
-    QList<JourPeriode> Jours;       // every date of the range with a readable day file
+    QList<SessionPeriode> Sessions;                  // by date, then run order, then row order
+    QStringList Fichiers;                            // names of the files read, relative to Dossier
+    QStringList Textes;                              // time cells that are not times
+    QList<JourPeriode> Jours;                        // every date of the range with a readable day file
     std::array<SommePeriode, NbPostes + 1> Postes{}; // [0]: rows without a post number
     // "Simple", "Abonné", "Privilégié", then any other text met, as found.
     QList<ProfilPeriode> Profils;

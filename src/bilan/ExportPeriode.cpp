@@ -3,7 +3,6 @@
 #include "BilanPeriode.h"
 #include "runtime/FichierTexte.h"
 
-
 namespace {
 
 const QString Separateur = QStringLiteral(";");
@@ -46,23 +45,27 @@ QByteArray CsvBilanPeriode(const BilanPeriode &bilan)
 {
     QString texte;
     texte.reserve(64 + bilan.Sessions.size() * 72 + bilan.Jours.size() * 32);
-    Ligne(texte, {QStringLiteral("Date"), QStringLiteral("Poste"), QStringLiteral("Début"), QStringLiteral("Fin"),
-                  QStringLiteral("Minutes"), QStringLiteral("Profil"), QStringLiteral("Somme (DA)"),
-                  QStringLiteral("Fichier")});
+    Ligne(texte,
+          {QStringLiteral("Date"), QStringLiteral("Poste"), QStringLiteral("Début"), QStringLiteral("Fin"),
+           QStringLiteral("Minutes"), QStringLiteral("Profil"), QStringLiteral("Somme (DA)"),
+           QStringLiteral("Fichier")});
     for (const SessionPeriode &s : bilan.Sessions) {
-        Ligne(texte, {Date(s.Date), s.Poste > 0 ? QString::number(s.Poste) : QString(),
-                      bilan.TexteDebut(s), bilan.TexteFin(s), QString::number(s.Minutes),
-                      bilan.Profils[s.Profil].Nom, Somme(s.Centimes), bilan.Fichiers[s.Fichier]});
+        Ligne(texte,
+              {Date(s.Date), s.Poste > 0 ? QString::number(s.Poste) : QString(), bilan.TexteDebut(s), bilan.TexteFin(s),
+               QString::number(s.Minutes), bilan.Profils[s.Profil].Nom, Somme(s.Centimes), bilan.Fichiers[s.Fichier]});
     }
     texte += FinLigne;
-    Ligne(texte, {QStringLiteral("Date"), QStringLiteral("Sessions"), QStringLiteral("Minutes"),
-                  QStringLiteral("Recette (DA)")});
+    Ligne(texte,
+          {QStringLiteral("Date"), QStringLiteral("Sessions"), QStringLiteral("Minutes"),
+           QStringLiteral("Recette (DA)")});
     for (const JourPeriode &jour : bilan.Jours) {
-        Ligne(texte, {Date(jour.Date), QString::number(jour.Somme.Sessions), QString::number(jour.Somme.Minutes),
-                      Somme(jour.Somme.Centimes)});
+        Ligne(texte,
+              {Date(jour.Date), QString::number(jour.Somme.Sessions), QString::number(jour.Somme.Minutes),
+               Somme(jour.Somme.Centimes)});
     }
-    Ligne(texte, {QStringLiteral("Total"), QString::number(bilan.Total.Sessions),
-                  QString::number(bilan.Total.Minutes), Somme(bilan.Total.Centimes)});
+    Ligne(texte,
+          {QStringLiteral("Total"), QString::number(bilan.Total.Sessions), QString::number(bilan.Total.Minutes),
+           Somme(bilan.Total.Centimes)});
     return QByteArrayLiteral("\xEF\xBB\xBF") + texte.toUtf8();
 }
 

@@ -13,11 +13,9 @@ void ImprimerBilan(const QString &nomFichier, QWidget *parent)
     // reading may be cancelled, and then nothing is printed.
     std::optional<ContenuRapport> contenu;
     {
-        ProgressionLecture progression(parent,
-                                       QStringLiteral("Lecture de %1…").arg(QFileInfo(nomFichier).fileName()));
-        contenu = LireRapport(nomFichier, [&progression](qint64 lus, qint64 taille) {
-            return progression.Avancer(lus, taille);
-        });
+        ProgressionLecture progression(parent, QStringLiteral("Lecture de %1…").arg(QFileInfo(nomFichier).fileName()));
+        contenu = LireRapport(nomFichier,
+                              [&progression](qint64 lus, qint64 taille) { return progression.Avancer(lus, taille); });
     }
     if (!contenu)
         return;

@@ -30,7 +30,10 @@ class Page
 {
 public:
     Page(IImprimante &imprimante, const QString &police, int points, unsigned style)
-        : m_imprimante(imprimante), m_police(police), m_points(points), m_style(style)
+        : m_imprimante(imprimante)
+        , m_police(police)
+        , m_points(points)
+        , m_style(style)
     {
         m_largeur = std::max(1, imprimante.LargeurPage());
         m_hauteur = std::max(1, imprimante.HauteurPage());
@@ -44,10 +47,7 @@ public:
     int Largeur() const { return m_largeur - 2 * m_marge; }
     int Ligne() const { return m_ligne; }
 
-    void Police(bool gras)
-    {
-        m_imprimante.DefinirPolice(m_police, m_points, gras ? (m_style | StyleGras) : m_style);
-    }
+    void Police(bool gras) { m_imprimante.DefinirPolice(m_police, m_points, gras ? (m_style | StyleGras) : m_style); }
 
     // Room for `hauteur` more, on this page or the next; true when a page
     // was begun.
@@ -158,7 +158,8 @@ void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, co
     Page page(imprimante, police, points, style);
 
     page.Police(true);
-    page.Texte(page.Gauche(), QStringLiteral("Bilan de la période du %1 au %2").arg(Date(bilan.Debut), Date(bilan.Fin)));
+    page.Texte(page.Gauche(),
+               QStringLiteral("Bilan de la période du %1 au %2").arg(Date(bilan.Debut), Date(bilan.Fin)));
     page.Descendre(page.Ligne() * 2);
     page.Police(false);
     for (const QString &ligne : TotauxPeriode(bilan)) {

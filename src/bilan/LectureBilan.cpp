@@ -42,8 +42,7 @@ GrilleBilan::GrilleBilan(const TeteBilan &tete, qint64 gardeesMax)
     : Lignes(1 + std::min<qint64>(std::max(tete.Lignes, 1) - 1, LignesMaxBilan))
     , ColonnesTete(std::max(tete.Colonnes, 1))
     , Gardees(std::min(ColonnesTete, gardeesMax))
-{
-}
+{}
 
 qint64 GrilleBilan::LignesAffichees() const
 {

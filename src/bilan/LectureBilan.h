@@ -13,7 +13,7 @@
 // The five values at the head of a day file.
 struct TeteBilan
 {
-    std::int32_t Lignes = 0;   // rows of the saved grid, header row included
+    std::int32_t Lignes = 0; // rows of the saved grid, header row included
     std::int32_t Colonnes = 0;
     std::int32_t Connexion = 0;   // seconds
     std::int32_t Deconnexion = 0; // seconds
@@ -39,7 +39,7 @@ void LireCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, QL
 // of the file to `cellule(ligne, colonne, octets)`, rows and columns from 0,
 // without a copy: the bytes last until the next read, so each cell is used
 // before the next one comes.
-template<typename Fonction>
+template <typename Fonction>
 void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&cellule)
 {
     QByteArrayView octets;
@@ -79,9 +79,9 @@ struct GrilleBilan
     // `gardeesMax` bounds the cells kept of a row.
     explicit GrilleBilan(const TeteBilan &tete, qint64 gardeesMax = ColonnesMaxBilan);
 
-    qint64 Lignes;        // header row included
-    qint64 ColonnesTete;  // cells a row holds in the file
-    qint64 Gardees;       // cells of a row kept, the others passed over
+    qint64 Lignes;         // header row included
+    qint64 ColonnesTete;   // cells a row holds in the file
+    qint64 Gardees;        // cells of a row kept, the others passed over
     CellulesAnsi Cellules; // Gardees to a row, row after row
     bool Complete = false; // every row was read (or the file ended)
 

@@ -23,8 +23,7 @@ LignesRapport::LignesRapport(qsizetype nombre, qint64 colonnes, qint64 pas, Cell
     , m_colonnes(colonnes)
     , m_pas(std::max<qint64>(pas, 1))
     , m_cellules(std::move(cellules))
-{
-}
+{}
 
 QString LignesRapport::operator[](qsizetype i) const
 {
@@ -93,9 +92,9 @@ std::optional<ContenuRapport> LireRapport(const QString &nomFichier, const Avanc
 
 QString LigneColonnesRapport()
 {
-    return QString(10, u' ') + QStringLiteral("Poste") + QString(11, u' ') + QStringLiteral("Début")
-        + QString(26, u' ') + QStringLiteral("Fin") + QString(23, u' ') + QStringLiteral("Temps (mn)")
-        + QString(9, u' ') + QStringLiteral("Profil") + QString(9, u' ') + QStringLiteral("Somme (DA)");
+    return QString(10, u' ') + QStringLiteral("Poste") + QString(11, u' ') + QStringLiteral("Début") +
+        QString(26, u' ') + QStringLiteral("Fin") + QString(23, u' ') + QStringLiteral("Temps (mn)") +
+        QString(9, u' ') + QStringLiteral("Profil") + QString(9, u' ') + QStringLiteral("Somme (DA)");
 }
 
 QStringList TotauxRapport(const TeteBilan &tete)
@@ -107,8 +106,8 @@ QStringList TotauxRapport(const TeteBilan &tete)
     };
 }
 
-void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police,
-                   int points, unsigned style)
+void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police, int points,
+                   unsigned style)
 {
     imprimante.Commencer();
     const int hauteur = imprimante.HauteurPage();

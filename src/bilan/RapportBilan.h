@@ -56,5 +56,5 @@ QString LigneColonnesRapport();
 QStringList TotauxRapport(const TeteBilan &tete);
 
 // One copy, as a document of its own, in the given font.
-void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police,
-                   int points, unsigned style);
+void ImprimerCopie(ISurfaceImpression &imprimante, const ContenuRapport &contenu, const QString &police, int points,
+                   unsigned style);

@@ -21,8 +21,8 @@ TFenBilan *FenBilan = nullptr;
 
 namespace {
 
-QToolButton *CreerBoutonRapide(QWidget *parent, const char *nom, const QString &texte,
-                               const QString &bulle, int x, int y, int l, int h, int points)
+QToolButton *CreerBoutonRapide(QWidget *parent, const char *nom, const QString &texte, const QString &bulle, int x,
+                               int y, int l, int h, int points)
 {
     auto *bouton = new QToolButton(parent);
     bouton->setObjectName(QLatin1String(nom));
@@ -54,14 +54,14 @@ TFenBilan::TFenBilan()
     TabBilan->DefinirNbLignes(2);
     TabBilan->DefinirLargeurs({74, 96, 99, 105, 97, 106});
 
-    SpeedButton3 = CreerBoutonRapide(this, "SpeedButton3", QStringLiteral("Tc"),
-                                     QStringLiteral("Temps de connexion"), 16, 328, 23, 22, 10);
+    SpeedButton3 = CreerBoutonRapide(this, "SpeedButton3", QStringLiteral("Tc"), QStringLiteral("Temps de connexion"),
+                                     16, 328, 23, 22, 10);
     Label2 = CreerEtiquette(this, QStringLiteral("Label2"), QString(), 64, 335);
-    SpeedButton2 = CreerBoutonRapide(this, "SpeedButton2", QStringLiteral("Td"),
-                                     QStringLiteral("Temps de déconnexion"), 216, 328, 23, 22, 10);
+    SpeedButton2 = CreerBoutonRapide(this, "SpeedButton2", QStringLiteral("Td"), QStringLiteral("Temps de déconnexion"),
+                                     216, 328, 23, 22, 10);
     Label3 = CreerEtiquette(this, QStringLiteral("Label3"), QString(), 272, 335);
-    SpeedButton1 = CreerBoutonRapide(this, "SpeedButton1", QStringLiteral("R"),
-                                     QStringLiteral("Recette journalière"), 440, 328, 23, 24, 12);
+    SpeedButton1 = CreerBoutonRapide(this, "SpeedButton1", QStringLiteral("R"), QStringLiteral("Recette journalière"),
+                                     440, 328, 23, 24, 12);
     Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QString(), 510, 335);
     QFont policeRecette(QStringLiteral("Times New Roman"));
     policeRecette.setPointSize(10);
@@ -69,10 +69,10 @@ TFenBilan::TFenBilan()
     Label1->setFont(policeRecette);
     Colorer(Label1, Marine);
 
-    BtnImpression = CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"),
-                                QRect(72, 368, 75, 25));
-    BtnConsult = CreerBouton(this, QStringLiteral("BtnConsult"), QStringLiteral("&Consultation"),
-                             QRect(192, 368, 75, 25));
+    BtnImpression =
+        CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"), QRect(72, 368, 75, 25));
+    BtnConsult =
+        CreerBouton(this, QStringLiteral("BtnConsult"), QStringLiteral("&Consultation"), QRect(192, 368, 75, 25));
     BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(304, 368, 75, 25));
     DefinirBoutonParDefaut(BitBtn1);
     // Out of the Tab order, which stays as it was; its access key reaches it.
@@ -118,8 +118,7 @@ void TFenBilan::Sauve(QObject *)
     const QString nom = NomFichierJour(Horloge::Maintenant().date());
     // Printing takes the day from here, even when this save then fails.
     Etat().FichierJour = nom;
-    m_ecrivainJour.Ecrire(nom, TabBilan->Modele(),
-                          {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
+    m_ecrivainJour.Ecrire(nom, TabBilan->Modele(), {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
 }
 
 TFenBilan::RepriseJour TFenBilan::LireJour(const QString &nom) const

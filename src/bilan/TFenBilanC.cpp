@@ -70,8 +70,8 @@ TFenBilanC::TFenBilanC()
     policeSomme.setPointSize(10);
     Marquer(LabelSommeC, policeSomme);
 
-    BtnImpression = CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"),
-                                QRect(200, 368, 75, 25));
+    BtnImpression =
+        CreerBouton(this, QStringLiteral("BtnImpression"), QStringLiteral("&Impression"), QRect(200, 368, 75, 25));
     BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(304, 368, 75, 25));
     DefinirBoutonParDefaut(BitBtn1);
 
@@ -86,9 +86,9 @@ TFenBilanC::TFenBilanC()
 
 void TFenBilanC::Consulter(QWidget *parent)
 {
-    const std::optional<QString> chemin = Dialogues().OuvrirFichier(
-        parent, QStringLiteral("Boîte de dialogue des fichiers à consulter:"),
-        QStringLiteral("Fichiers Textes (*.txt)"));
+    const std::optional<QString> chemin =
+        Dialogues().OuvrirFichier(parent, QStringLiteral("Boîte de dialogue des fichiers à consulter:"),
+                                  QStringLiteral("Fichiers Textes (*.txt)"));
     if (!chemin)
         return;
     ConsulterFichier(*chemin);
@@ -105,9 +105,8 @@ void TFenBilanC::ConsulterFichier(const QString &chemin)
     GrilleBilan lue(tete);
     try {
         ProgressionLecture progression(this, QStringLiteral("Lecture de %1…").arg(QFileInfo(chemin).fileName()));
-        LireGrilleBilan(lecteur, lue, [&progression](qint64 lus, qint64 taille) {
-            return progression.Avancer(lus, taille);
-        });
+        LireGrilleBilan(lecteur, lue,
+                        [&progression](qint64 lus, qint64 taille) { return progression.Avancer(lus, taille); });
     } catch (...) {
         // The window shows what was read before the failure.
         Remplir(*TabBilanC, lue);

@@ -30,7 +30,6 @@ public:
     QLabel *LabelSommeC = nullptr;
     QPushButton *BtnImpression = nullptr;
     QPushButton *BitBtn1 = nullptr;
-
 };
 
 extern TFenBilanC *FenBilanC;

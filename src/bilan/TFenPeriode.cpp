@@ -28,8 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -198,8 +198,8 @@ QChart *GraphiqueRecette(const BilanPeriode &bilan)
     case Tranche::Jour:
         titre = QStringLiteral("Recette par jour (DA)");
         titreX = bilan.Debut.month() == bilan.Fin.month() && bilan.Debut.year() == bilan.Fin.year()
-                   ? Francais().toString(bilan.Debut, QStringLiteral("MMMM yyyy"))
-                   : QStringLiteral("jour du mois");
+            ? Francais().toString(bilan.Debut, QStringLiteral("MMMM yyyy"))
+            : QStringLiteral("jour du mois");
         break;
     case Tranche::Semaine:
         titre = QStringLiteral("Recette par semaine (DA)");
@@ -307,8 +307,8 @@ void TFenPeriode::Construire()
     TabJours->setToolTip(QStringLiteral("Double-cliquez sur un jour pour consulter son fichier."));
     TabPostes = CreerTableau(this, QStringLiteral("TabPostes"), QStringList{QStringLiteral("Poste")} + sommes);
     TabProfils = CreerTableau(this, QStringLiteral("TabProfils"), QStringList{QStringLiteral("Profil")} + sommes);
-    TabIllisibles = CreerTableau(this, QStringLiteral("TabIllisibles"),
-                                 {QStringLiteral("Fichier"), QStringLiteral("Message")});
+    TabIllisibles =
+        CreerTableau(this, QStringLiteral("TabIllisibles"), {QStringLiteral("Fichier"), QStringLiteral("Message")});
     TabIllisibles->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     TabIllisibles->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     Onglets->addTab(TabJours, QStringLiteral("Par &jour"));
@@ -368,8 +368,8 @@ void TFenPeriode::keyPressEvent(QKeyEvent *evenement)
     // window through its OK button.
     const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (entree && focus && (DateDebut->isAncestorOf(focus) || DateFin->isAncestorOf(focus) || focus == DateDebut
-                            || focus == DateFin)) {
+    if (entree && focus &&
+        (DateDebut->isAncestorOf(focus) || DateFin->isAncestorOf(focus) || focus == DateDebut || focus == DateFin)) {
         evenement->accept();
         return;
     }
@@ -480,8 +480,8 @@ void TFenPeriode::Afficher()
 
 void TFenPeriode::RemplirGraphiques()
 {
-    for (auto [vue, graphique] : {std::pair{GraphRecette, GraphiqueRecette(m_bilan)},
-                                  std::pair{GraphHeures, GraphiqueHeures(m_bilan)}}) {
+    for (auto [vue, graphique] :
+         {std::pair{GraphRecette, GraphiqueRecette(m_bilan)}, std::pair{GraphHeures, GraphiqueHeures(m_bilan)}}) {
         QChart *ancien = vue->chart();
         vue->setChart(graphique);
         delete ancien;

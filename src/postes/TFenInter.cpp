@@ -18,9 +18,11 @@ TFenInter::TFenInter()
     setObjectName(QStringLiteral("FenInter"));
     DefinirTailleExterieure(362, 294);
 
-    Button1 = CreerBouton(this, QStringLiteral("Button1"), QStringLiteral("&Début d'interruption"), QRect(24, 56, 105, 25));
+    Button1 =
+        CreerBouton(this, QStringLiteral("Button1"), QStringLiteral("&Début d'interruption"), QRect(24, 56, 105, 25));
     TempDebutInt = CreerEtiquette(this, QStringLiteral("TempDebutInt"), QStringLiteral("0"), 168, 60);
-    Button2 = CreerBouton(this, QStringLiteral("Button2"), QStringLiteral("&Fin d'interruption"), QRect(24, 120, 105, 25));
+    Button2 =
+        CreerBouton(this, QStringLiteral("Button2"), QStringLiteral("&Fin d'interruption"), QRect(24, 120, 105, 25));
     TempFinInt = CreerEtiquette(this, QStringLiteral("TempFinInt"), QStringLiteral("0"), 168, 124);
     Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("Temp d'interruption :"), 24, 184);
     Accentuer(Label1, true);

@@ -86,12 +86,14 @@ TPoste::TPoste(int numero)
         etiquette->adjustSize();
     }
 
-    BoutReinit = CreerBouton(this, QStringLiteral("BoutReinit"), QStringLiteral("&Réinitialiser"), QRect(24, 72, 73, 25));
+    BoutReinit =
+        CreerBouton(this, QStringLiteral("BoutReinit"), QStringLiteral("&Réinitialiser"), QRect(24, 72, 73, 25));
     Label1 = CreerEtiquette(this, QStringLiteral("Label1"), QStringLiteral("Début de connexion :"), 112, 72);
     TempDebut = CreerEtiquette(this, QStringLiteral("TempDebut"), QStringLiteral("0"), 248, 72);
     Label2 = CreerEtiquette(this, QStringLiteral("Label2"), QStringLiteral("Fin de connexion     :"), 112, 96);
     TempFin = CreerEtiquette(this, QStringLiteral("TempFin"), QStringLiteral(" 0"), 248, 96);
-    BoutCompt = CreerBouton(this, QStringLiteral("BoutCompt"), QStringLiteral("&Comptabiliser"), QRect(24, 144, 73, 25));
+    BoutCompt =
+        CreerBouton(this, QStringLiteral("BoutCompt"), QStringLiteral("&Comptabiliser"), QRect(24, 144, 73, 25));
     Label3 = CreerEtiquette(this, QStringLiteral("Label3"), QStringLiteral("Temps de connexion :"), 112, 144);
     TempCon = CreerEtiquette(this, QStringLiteral("TempCon"), QStringLiteral("0"), 248, 144);
     Label4 = CreerEtiquette(this, QStringLiteral("Label4"), QStringLiteral("Prix de la connexion :"), 112, 168);
@@ -104,8 +106,8 @@ TPoste::TPoste(int numero)
 
     // The frame only draws the group; the three choices are the window's own
     // buttons laid over it.
-    RadioGroup1 = CreerCadre(this, QStringLiteral("RadioGroup1"), QStringLiteral("Profil utilisateur:"),
-                             QRect(16, 200, 337, 57));
+    RadioGroup1 =
+        CreerCadre(this, QStringLiteral("RadioGroup1"), QStringLiteral("Profil utilisateur:"), QRect(16, 200, 337, 57));
     RadioButton1 = CreerRadio(this, QStringLiteral("RadioButton1"), QStringLiteral("Simple"), 32, 224);
     RadioButton2 = CreerRadio(this, QStringLiteral("RadioButton2"), QStringLiteral("Abonné"), 136, 224);
     RadioButton3 = CreerRadio(this, QStringLiteral("RadioButton3"), QStringLiteral("Privilégié"), 248, 224);

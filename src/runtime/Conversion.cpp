@@ -117,8 +117,8 @@ std::int32_t StrToInt(const QString &texte)
 {
     std::int32_t valeur = 0;
     if (!ValEntier(texte, valeur))
-        throw ErreurConversion(u'\'' + CitationTexte(texte)
-                               + QStringLiteral("' n'est pas une valeur entière correcte"));
+        throw ErreurConversion(u'\'' + CitationTexte(texte) +
+                               QStringLiteral("' n'est pas une valeur entière correcte"));
     return valeur;
 }
 

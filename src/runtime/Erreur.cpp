@@ -5,14 +5,12 @@
 Erreur::Erreur(QString message)
     : m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
-{
-}
+{}
 
 ErreurES::ErreurES(int code)
     : Erreur(MessagePourCode(code))
     , m_code(code)
-{
-}
+{}
 
 QString ErreurES::MessagePourCode(int code)
 {

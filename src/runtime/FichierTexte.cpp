@@ -48,7 +48,9 @@ bool DossierParentExiste(const QByteArray &chemin)
     if (barre < 0)
         return true;
     const QByteArray parent = barre == 0 ? QByteArray("/") : chemin.left(barre);
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(parent.constData(), &st) == 0;
 }
 
@@ -79,7 +81,9 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
         Echec(errno);
     // A file system without the no-replace flag: a single-user program can
     // look first.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(vers.constData(), &st) == 0)
         return false;
     if (errno != ENOENT)
@@ -94,7 +98,9 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
 // since opening a device may act on it. A missing name passes.
 void RefuserAutreQueFichier(const QByteArray &chemin)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(chemin.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             throw ErreurES(ErreurES::AccesRefuse);
@@ -152,7 +158,9 @@ bool CopierSansRemplacer(const QByteArray &de, const QByteArray &vers)
     } while (source.fd < 0 && errno == EINTR);
     if (source.fd < 0)
         Echec(errno);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(source.fd, &st) != 0)
         Echec(errno);
     if (!S_ISREG(st.st_mode))
@@ -220,7 +228,9 @@ void AjouterLigneAnsi(QByteArray &octets, QStringView texte)
 bool FichierExiste(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(chemin.constData(), &st) == 0)
         return true;
     if (errno != ENOENT)
@@ -231,7 +241,9 @@ bool FichierExiste(const QString &nom)
 bool CibleExiste(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(chemin.constData(), &st) == 0)
         return true;
     if (errno != ENOENT)
@@ -259,7 +271,9 @@ bool GarderSousAutreNom(const QString &de, const QString &vers)
     const QByteArray cheminDe = CheminSysteme(de);
     Controler(Pannes::Etape::Renommage, vers);
     const QByteArray cheminVers = CheminSysteme(vers);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(cheminDe.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return CopierSansRemplacer(cheminDe, cheminVers);
     // A hard link keeps the file under its own name until whoever set it
@@ -337,7 +351,9 @@ LecteurTexte::LecteurTexte(const QString &nom)
             throw ErreurES(ErreurES::NomIncorrect);
         Echec(numero);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0) {
         const int numero = errno;
         ::close(fd);
@@ -596,8 +612,7 @@ void LecteurTexte::Fermer()
 EcrivainTexte::EcrivainTexte(const QString &nom, DossierFerme dossierFerme)
     : m_nom(nom)
     , m_dossierFerme(dossierFerme)
-{
-}
+{}
 
 EcrivainTexte::~EcrivainTexte()
 {
@@ -635,7 +650,9 @@ void EcrivainTexte::Valider()
         Controler(Etape::Ouverture, m_nom);
 
         // A link names the file to rewrite, not itself.
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(cible.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
             if (char *reel = ::realpath(cible.constData(), nullptr)) {
                 cible = reel;
@@ -688,8 +705,7 @@ void EcrivainTexte::Valider()
             QByteArray nomTemp = dossier + '.' + base + '.';
             for (int i = 0; i < 6; ++i)
                 nomTemp += Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))];
-            const int cree = ::open(nomTemp.constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            const int cree = ::open(nomTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
             if (cree >= 0) {
                 m_temp = nomTemp;
                 m_fdTemp = cree;
@@ -772,7 +788,9 @@ void EcrivainTexte::EcrireSurPlace(const QByteArray &cible)
     if (fichier.fd < 0)
         Echec(errno);
     // Emptied only once it is known to be a regular file.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fichier.fd, &st) != 0)
         Echec(errno);
     if (!S_ISREG(st.st_mode))

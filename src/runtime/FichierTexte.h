@@ -97,7 +97,7 @@ private:
     int m_fd = -1;
     QString m_nom;
     QByteArray m_tampon;
-    QByteArray m_ligne; // a line that runs past the buffer, for LireLigneVue
+    QByteArray m_ligne;       // a line that runs past the buffer, for LireLigneVue
     qsizetype m_finTexte = 0; // first Ctrl-Z in the buffer, or its size
     qsizetype m_pos = 0;
     bool m_fin = false;
@@ -189,4 +189,4 @@ using Injecteur = std::function<int(Etape, const QString &nom)>;
 void Definir(Injecteur injecteur);
 void Retirer();
 int Verifier(Etape etape, const QString &nom);
-}
+} // namespace Pannes

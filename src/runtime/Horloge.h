@@ -11,4 +11,4 @@ QDateTime Maintenant();
 void Fixer(const QDateTime &instant);
 void Avancer(int secondes);
 void Reelle();
-}
+} // namespace Horloge

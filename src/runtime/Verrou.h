@@ -5,8 +5,7 @@
 // One copy of the program per working folder: a lock file that the copy
 // holding it removes when it ends. The lock of a copy that died (a crash, a
 // kill, a power cut) is taken over.
-enum class IssueVerrou
-{
+enum class IssueVerrou {
     Pris,
     // Another living copy holds it.
     DejaPris,

@@ -21,8 +21,7 @@ public:
     QString Texte(qsizetype i) const;
     // Calls f with the bytes of texts debut to debut + n - 1 in order, those
     // that exist: a row found once, not cell by cell.
-    template<typename F>
-    void Parcourir(qsizetype debut, qsizetype n, F &&f) const
+    template <typename F> void Parcourir(qsizetype debut, qsizetype n, F &&f) const
     {
         if (debut < 0 || debut >= m_nombre)
             return;

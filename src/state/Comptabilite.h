@@ -8,8 +8,7 @@
 #include <cstdint>
 
 // The profile checked in a post window.
-enum class Profil
-{
+enum class Profil {
     Simple,
     Abonne,
     Privilegie,

@@ -53,8 +53,8 @@ QString BulleEtatPoste(const EtatJournee &etat, int n, const Instant &maintenant
 
 QString TexteRefusDemarrage(const EtatJournee &etat)
 {
-    QString texte = QStringLiteral(
-        " Le poste ne peut être fonctionnel puisqu'il y a une déconnexion, ou bien vous avez oublier de comptabiliser!");
+    QString texte = QStringLiteral(" Le poste ne peut être fonctionnel puisqu'il y a une déconnexion, ou bien vous "
+                                   "avez oublier de comptabiliser!");
     if (etat.DeconnexionEnCours)
         texte += QStringLiteral(" Une coupure de la connexion est en cours.");
     return texte;

@@ -120,8 +120,7 @@ bool NomJourValide(const QString &nom)
 
 Instant InstantDeJournal(std::int32_t secJour, std::int64_t utc)
 {
-    return Instant{secJour / 3600, secJour / 60 % 60, secJour % 60, utc,
-                   QDateTime::fromSecsSinceEpoch(utc).date()};
+    return Instant{secJour / 3600, secJour / 60 % 60, secJour % 60, utc, QDateTime::fromSecsSinceEpoch(utc).date()};
 }
 
 } // namespace
@@ -214,8 +213,8 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
     contenu.JourLancement = QDate::fromString(lancement->champs[0], Qt::ISODate);
     const auto secLancement = SecondesDuJour(lancement->champs[1]);
     const auto lancementUtc = Entier(lancement->champs[2], Int64Min, Int64Max);
-    if (!contenu.JourLancement.isValid() || contenu.JourLancement.toString(Qt::ISODate) != lancement->champs[0]
-        || !secLancement || !lancementUtc)
+    if (!contenu.JourLancement.isValid() || contenu.JourLancement.toString(Qt::ISODate) != lancement->champs[0] ||
+        !secLancement || !lancementUtc)
         return std::nullopt;
     contenu.SecLancement = *secLancement;
     contenu.LancementUtc = *lancementUtc;
@@ -229,8 +228,8 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
 
     const auto sessions = Decouper(lignes[3], 1);
     const auto deconnexion = Decouper(lignes[4], 1);
-    if (!sessions || sessions->avecReste || sessions->cle != u"sessions" || !deconnexion || deconnexion->avecReste
-        || deconnexion->cle != u"deconnexion")
+    if (!sessions || sessions->avecReste || sessions->cle != u"sessions" || !deconnexion || deconnexion->avecReste ||
+        deconnexion->cle != u"deconnexion")
         return std::nullopt;
     const auto nbSessions = Entier(sessions->champs[0], 0, Int32Max);
     const auto totalDeconnexion = Entier(deconnexion->champs[0], 0, Int32Max);
@@ -304,10 +303,8 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
 bool MemeJournee(const ContenuJournal &contenu, const QDate &aujourdhui)
 {
     if (!contenu.FichierJour.isEmpty())
-        return contenu.FichierJour == QStringLiteral("Bil-%1-%2-%3.txt")
-                                          .arg(aujourdhui.day())
-                                          .arg(aujourdhui.month())
-                                          .arg(aujourdhui.year());
+        return contenu.FichierJour ==
+            QStringLiteral("Bil-%1-%2-%3.txt").arg(aujourdhui.day()).arg(aujourdhui.month()).arg(aujourdhui.year());
     return contenu.JourLancement == aujourdhui;
 }
 
@@ -323,15 +320,14 @@ QList<int> PostesDejaComptabilises(const ContenuJournal &contenu, const QList<QS
         if (!ok)
             continue;
         for (const PosteJournal &poste : contenu.Postes)
-            if (poste.Numero == numero && cellules[r * colonnes + 1] == QStringLiteral("  ") + poste.TexteDebut
-                && !postes.contains(numero))
+            if (poste.Numero == numero && cellules[r * colonnes + 1] == QStringLiteral("  ") + poste.TexteDebut &&
+                !postes.contains(numero))
                 postes << numero;
     }
     return postes;
 }
 
-void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInterruption &suivi,
-                      bool memeJournee)
+void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInterruption &suivi, bool memeJournee)
 {
     for (const PosteJournal &poste : contenu.Postes) {
         const auto i = static_cast<std::size_t>(poste.Numero);
@@ -383,7 +379,9 @@ QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
     else
         lignes << QStringLiteral("%1 sessions en cours sont reprises :").arg(n);
     for (const PosteJournal &poste : contenu.Postes)
-        lignes << QStringLiteral("    poste %1 depuis %2").arg(poste.Numero).arg(quand(poste.SecDebut, poste.DebutUtc, {}));
+        lignes << QStringLiteral("    poste %1 depuis %2")
+                      .arg(poste.Numero)
+                      .arg(quand(poste.SecDebut, poste.DebutUtc, {}));
     if (contenu.InterEnCours)
         lignes << QStringLiteral("L'interruption de la connexion commencée %1 est toujours en cours.")
                       .arg(quand(contenu.SecDebutInter, contenu.DebutInterUtc, QStringLiteral("à ")));

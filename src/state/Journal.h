@@ -85,8 +85,7 @@ QList<int> PostesDejaComptabilises(const ContenuJournal &contenu, const QList<QS
 // time, outage mark and kept end; the outage record. On the same day the
 // start of the program and the disconnection total come back too; on a later
 // day they stay those of this start.
-void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInterruption &suivi,
-                      bool memeJournee);
+void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInterruption &suivi, bool memeJournee);
 
 // What a resumed run tells the operator.
 struct BilanReprise

@@ -12,8 +12,7 @@ quint64 CompteurTampons = 0;
 ModeleGrille::ModeleGrille(QObject *parent)
     : QAbstractTableModel(parent)
     , m_tamponGrille(++CompteurTampons)
-{
-}
+{}
 
 quint64 ModeleGrille::Tampon()
 {

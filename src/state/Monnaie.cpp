@@ -22,12 +22,14 @@ QChar SeparateurDecimal()
 QString TexteMonnaie(double montant)
 {
     if (!std::isfinite(montant))
-        return std::isnan(montant) ? QStringLiteral("NAN") : montant < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return std::isnan(montant) ? QStringLiteral("NAN")
+            : montant < 0          ? QStringLiteral("-INF")
+                                   : QStringLiteral("INF");
 
     // 18 significant digits: d.ddddddddddddddddde±x, whatever the C locale.
     char tampon[64];
-    const auto [fin, ec] = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(montant),
-                                         std::chars_format::scientific, 17);
+    const auto [fin, ec] =
+        std::to_chars(tampon, tampon + sizeof tampon, std::fabs(montant), std::chars_format::scientific, 17);
     if (ec != std::errc())
         return QStringLiteral("0") + SeparateurDecimal() + QStringLiteral("00");
     const std::string forme(tampon, fin);

@@ -39,8 +39,8 @@ Instant InstantDe(const QDateTime &dateHeure)
 
 QString TexteHeure(int h, int m, int s)
 {
-    return QString::number(h) + QStringLiteral("  h ") + QString::number(m) + QStringLiteral("  mn ")
-        + QString::number(s) + QStringLiteral("  s");
+    return QString::number(h) + QStringLiteral("  h ") + QString::number(m) + QStringLiteral("  mn ") +
+        QString::number(s) + QStringLiteral("  s");
 }
 
 std::int32_t SecondesJour(int h, int m, int s)
@@ -66,7 +66,7 @@ std::int32_t AjouterSecondes(std::int32_t a, std::int32_t b)
 {
     const std::int64_t somme = std::int64_t(a) + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(somme, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 QString TexteSecondesJour(std::int32_t secondes)

@@ -72,13 +72,16 @@ TFenConfig::TFenConfig()
 
     GroupBoxPrix = CreerCadre(this, QStringLiteral("GroupBoxPrix"), QStringLiteral("Prix unitaire/Heure  :"),
                               QRect(24, 96, 217, 121));
-    Label2 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label2"), QStringLiteral("Simple utilisateur :"), 24, 32);
+    Label2 =
+        CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label2"), QStringLiteral("Simple utilisateur :"), 24, 32);
     PUHS = CreerEdition(GroupBoxPrix, "PUHS", 136, 32);
     Label5 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label5"), QStringLiteral("DA"), 184, 36);
-    Label3 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label3"), QStringLiteral("Utilisateur abonné :"), 24, 56);
+    Label3 =
+        CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label3"), QStringLiteral("Utilisateur abonné :"), 24, 56);
     PUHA = CreerEdition(GroupBoxPrix, "PUHA", 136, 56);
     Label6 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label6"), QStringLiteral("DA"), 184, 60);
-    Label4 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label4"), QStringLiteral("Utilisateur privilégié:"), 24, 83);
+    Label4 =
+        CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label4"), QStringLiteral("Utilisateur privilégié:"), 24, 83);
     PUHP = CreerEdition(GroupBoxPrix, "PUHP", 136, 80);
     Label7 = CreerEtiquetteMarine(GroupBoxPrix, QStringLiteral("Label7"), QStringLiteral("DA"), 186, 85);
 

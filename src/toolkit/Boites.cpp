@@ -10,8 +10,7 @@ namespace {
 class BoitesQt : public IBoites
 {
 public:
-    bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre,
-                 const QString &texte) override
+    bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) override
     {
         QMessageBox boite(parent);
         boite.setWindowTitle(titre);

@@ -20,8 +20,7 @@ class IBoites
 public:
     virtual ~IBoites() = default;
     // Returns true when the operator answered "OK".
-    virtual bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre,
-                         const QString &texte) = 0;
+    virtual bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) = 0;
 };
 
 IBoites &Boites();

@@ -1,8 +1,8 @@
 #include "Controles.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -88,9 +88,9 @@ QGroupBox *CreerCadre(QWidget *parent, const QString &nom, const QString &titre,
     cadre->setObjectName(nom);
     cadre->setGeometry(place);
     // The line runs through the middle of the caption instead of below it.
-    cadre->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 8px; padding: 0 2px; }"));
+    cadre->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 8px; padding: 0 2px; }"));
     return cadre;
 }

@@ -13,8 +13,7 @@ namespace {
 class DialoguesQt : public IDialogues
 {
 public:
-    std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre,
-                                         const QString &filtre) override
+    std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre, const QString &filtre) override
     {
         QFileDialog dialogue(parent, titre, QString(), filtre);
         // Qt's own dialog speaks the program's French; a desktop's would

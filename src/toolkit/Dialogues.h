@@ -13,8 +13,7 @@ public:
     virtual ~IDialogues() = default;
     // File-open dialog with a title and one filter such as
     // "Fichiers Textes (*.txt)"; the name need not exist.
-    virtual std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre,
-                                                 const QString &filtre) = 0;
+    virtual std::optional<QString> OuvrirFichier(QWidget *parent, const QString &titre, const QString &filtre) = 0;
     // Font dialog opening on `initiale`. A family name that the system only
     // knows as an alias ("Times New Roman" drawn by Liberation Serif) opens on
     // the family that draws it, and comes back under its own name when the

@@ -8,7 +8,7 @@
 void Executer(const std::function<void()> &action);
 
 // Connects a signal to an action run through Executer.
-template<typename Emetteur, typename Signal, typename Action>
+template <typename Emetteur, typename Signal, typename Action>
 QMetaObject::Connection Relier(Emetteur *emetteur, Signal signal, QObject *contexte, Action action)
 {
     return QObject::connect(emetteur, signal, contexte, [action]() { Executer(action); });

@@ -77,8 +77,7 @@ void Fenetre::keyPressEvent(QKeyEvent *evenement)
     // the focused control go to the OK and Cancel buttons.
     const bool seul = (evenement->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int touche = evenement->key();
-    if (seul && m_parDefaut && m_parDefaut->isEnabled()
-        && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
+    if (seul && m_parDefaut && m_parDefaut->isEnabled() && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
         m_parDefaut->click();
         return;
     }

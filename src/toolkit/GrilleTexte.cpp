@@ -28,9 +28,8 @@ public:
         peintre->save();
         peintre->setClipRect(option.rect);
         peintre->setFont(fond.font);
-        peintre->setPen(fond.palette.color(QPalette::Normal, (option.state & QStyle::State_Selected)
-                                                                  ? QPalette::HighlightedText
-                                                                  : QPalette::Text));
+        peintre->setPen(fond.palette.color(
+            QPalette::Normal, (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         peintre->drawText(option.rect.adjusted(Retrait, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, texte);
         peintre->restore();
     }
@@ -41,8 +40,7 @@ class EnTeteGrille : public QHeaderView
 public:
     EnTeteGrille(QWidget *parent)
         : QHeaderView(Qt::Horizontal, parent)
-    {
-    }
+    {}
 
 protected:
     void paintSection(QPainter *peintre, const QRect &rect, int section) const override
@@ -106,7 +104,7 @@ GrilleTexte::GrilleTexte(QWidget *parent)
 void GrilleTexte::DefinirLargeurs(const QList<int> &largeurs)
 {
     m_largeurs = largeurs;
-    const int n = std::min<int>(largeurs.size(), m_modele.NbColonnes());
+    const int n = static_cast<int>(std::min<qsizetype>(largeurs.size(), m_modele.NbColonnes()));
     for (int c = 0; c < n; ++c)
         setColumnWidth(c, largeurs[c]);
 }

@@ -11,11 +11,8 @@ namespace {
 // (an indicator changing colour over the background) copies the pixmap.
 QPixmap Rendu(const QString &ressource, const QSize &taille, qreal ratio)
 {
-    const QString cle = QStringLiteral("ImageSvg|%1|%2x%3|%4")
-                            .arg(ressource)
-                            .arg(taille.width())
-                            .arg(taille.height())
-                            .arg(ratio);
+    const QString cle =
+        QStringLiteral("ImageSvg|%1|%2x%3|%4").arg(ressource).arg(taille.width()).arg(taille.height()).arg(ratio);
     QPixmap image;
     if (QPixmapCache::find(cle, &image))
         return image;
@@ -39,8 +36,7 @@ QPixmap Rendu(const QString &ressource, const QSize &taille, qreal ratio)
 ImageSvg::ImageSvg(const QString &ressource, QWidget *parent)
     : QWidget(parent)
     , m_ressource(ressource)
-{
-}
+{}
 
 void ImageSvg::paintEvent(QPaintEvent *)
 {

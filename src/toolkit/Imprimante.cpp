@@ -53,10 +53,7 @@ public:
         return copies;
     }
 
-    bool SortieFichier() const override
-    {
-        return Imprimante().outputFormat() == QPrinter::PdfFormat;
-    }
+    bool SortieFichier() const override { return Imprimante().outputFormat() == QPrinter::PdfFormat; }
 
     void Commencer() override
     {
@@ -166,8 +163,7 @@ class CopiesEnchainees : public ISurfaceImpression
 public:
     explicit CopiesEnchainees(IImprimante &imprimante)
         : m_imprimante(imprimante)
-    {
-    }
+    {}
 
     void Commencer() override
     {

@@ -63,23 +63,30 @@ namespace {
 
 const QString Fichier = QStringLiteral("DBDEMOS.sqlite");
 const QStringList NomsChamps = {
-    QStringLiteral("Code"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
-    QStringLiteral("Temps loué"), QStringLiteral("Somme versée (DA)"), QStringLiteral("Temps consommé"),
-    QStringLiteral("Somme consommée (DA)"), QStringLiteral("Temps restant"), QStringLiteral("Somme restante (DA)"),
+    QStringLiteral("Code"),
+    QStringLiteral("Nom"),
+    QStringLiteral("Prénom"),
+    QStringLiteral("Temps loué"),
+    QStringLiteral("Somme versée (DA)"),
+    QStringLiteral("Temps consommé"),
+    QStringLiteral("Somme consommée (DA)"),
+    QStringLiteral("Temps restant"),
+    QStringLiteral("Somme restante (DA)"),
 };
-const QString Creation = QStringLiteral(
-    "CREATE TABLE baseGestAbonnes (Code INTEGER, Nom TEXT, \"Prénom\" TEXT, \"Temps loué\" TEXT, "
-    "\"Somme versée (DA)\" REAL, \"Temps consommé\" TEXT, \"Somme consommée (DA)\" REAL, "
-    "\"Temps restant\" TEXT, \"Somme restante (DA)\" REAL)");
-const QString Durand = QStringLiteral("(7, 'Durand', 'Léa', '01:30:00', 1500.5, '00:20:00', 200.0, '01:10:00', 1300.5)");
+const QString Creation =
+    QStringLiteral("CREATE TABLE baseGestAbonnes (Code INTEGER, Nom TEXT, \"Prénom\" TEXT, \"Temps loué\" TEXT, "
+                   "\"Somme versée (DA)\" REAL, \"Temps consommé\" TEXT, \"Somme consommée (DA)\" REAL, "
+                   "\"Temps restant\" TEXT, \"Somme restante (DA)\" REAL)");
+const QString Durand =
+    QStringLiteral("(7, 'Durand', 'Léa', '01:30:00', 1500.5, '00:20:00', 200.0, '01:10:00', 1300.5)");
 const QString Benali = QStringLiteral("(8, 'Benali', 'Amine', NULL, NULL, NULL, NULL, NULL, NULL)");
 const QString Jumeau = QStringLiteral("(1, 'Jumeau', NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
 
 enum Colonne { Code = 0, Nom = 1, Prenom = 2, TempsLoue = 3, SommeVersee = 4, SommeRestante = 8 };
 
-const QString EnregistrementModifie = QStringLiteral(
-    "L'enregistrement a été modifié entre-temps par un autre programme ; il est affiché tel qu'il est "
-    "enregistré, sans vos modifications.");
+const QString EnregistrementModifie =
+    QStringLiteral("L'enregistrement a été modifié entre-temps par un autre programme ; il est affiché tel qu'il est "
+                   "enregistré, sans vos modifications.");
 
 // Runs statements on the file through a connection of the test's own.
 QStringList Sql(const QString &fichier, const QStringList &instructions)
@@ -113,8 +120,9 @@ QStringList Table(const QString &dossier)
     QStringList champs;
     for (const QString &nom : NomsChamps)
         champs << QStringLiteral("quote(\"%1\")").arg(nom);
-    return Sql(QDir(dossier).filePath(Fichier),
-               {QStringLiteral("SELECT %1 FROM baseGestAbonnes ORDER BY rowid").arg(champs.join(QStringLiteral(", ")))});
+    return Sql(
+        QDir(dossier).filePath(Fichier),
+        {QStringLiteral("SELECT %1 FROM baseGestAbonnes ORDER BY rowid").arg(champs.join(QStringLiteral(", ")))});
 }
 
 void PreparerBase(const QString &dossier, const QStringList &enregistrements)
@@ -210,14 +218,15 @@ void TestAbonnes::ouvertureDUneBaseExistante()
     QTemporaryDir dossier;
     if (avecTable)
         PreparerBase(dossier.path(), {Durand, Benali});
-    Sql(QDir(dossier.path()).filePath(Fichier), {QStringLiteral("CREATE TABLE autre (x INTEGER)"),
-                                                 QStringLiteral("INSERT INTO autre VALUES (42)")});
+    Sql(QDir(dossier.path()).filePath(Fichier),
+        {QStringLiteral("CREATE TABLE autre (x INTEGER)"), QStringLiteral("INSERT INTO autre VALUES (42)")});
 
     Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
     OuvrirRegistre();
     if (avecTable) {
         QCOMPARE(NombreLignes(), 2);
-        const QStringList premier = {"7", "Durand", "Léa", "01:30:00", "1500.5", "00:20:00", "200", "01:10:00", "1300.5"};
+        const QStringList premier = {"7",        "Durand", "Léa",      "01:30:00", "1500.5",
+                                     "00:20:00", "200",    "01:10:00", "1300.5"};
         for (int c = 0; c < premier.size(); ++c)
             QCOMPARE(Cellule(0, c), premier[c]);
         QCOMPARE(Cellule(1, Nom), QStringLiteral("Benali"));
@@ -237,13 +246,18 @@ void TestAbonnes::baseInutilisable_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("pas une base") << "garbage" << "le fichier DBDEMOS.sqlite n'est pas une base de données";
-    QTest::newRow("table d'une autre forme") << "table" << "la table n'a pas les champs attendus";
-    QTest::newRow("un dossier à la place") << "dossier" << "le fichier DBDEMOS.sqlite ne peut pas être ouvert";
+    QTest::newRow("pas une base") << "garbage"
+                                  << "le fichier DBDEMOS.sqlite n'est pas une base de données";
+    QTest::newRow("table d'une autre forme") << "table"
+                                             << "la table n'a pas les champs attendus";
+    QTest::newRow("un dossier à la place") << "dossier"
+                                           << "le fichier DBDEMOS.sqlite ne peut pas être ouvert";
     // The subscribers stay readable in both: only a check of the whole file
     // finds the damage.
-    QTest::newRow("coupée dans sa dernière page") << "coupee" << "le fichier DBDEMOS.sqlite est endommagé";
-    QTest::newRow("octets quelconques au milieu") << "abimee" << "le fichier DBDEMOS.sqlite est endommagé";
+    QTest::newRow("coupée dans sa dernière page") << "coupee"
+                                                  << "le fichier DBDEMOS.sqlite est endommagé";
+    QTest::newRow("octets quelconques au milieu") << "abimee"
+                                                  << "le fichier DBDEMOS.sqlite est endommagé";
 }
 
 // The table that does not open stops the creation of the windows with the
@@ -266,9 +280,10 @@ void TestAbonnes::baseInutilisable()
         // A real database: the register's table first, then another one
         // filling the rest of the file.
         PreparerBase(dossier.path(), {Durand, Benali});
-        Sql(fichier, {QStringLiteral("CREATE TABLE autre (x INTEGER)"),
-                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-                                     "INSERT INTO autre SELECT i FROM n")});
+        Sql(fichier,
+            {QStringLiteral("CREATE TABLE autre (x INTEGER)"),
+             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                            "INSERT INTO autre SELECT i FROM n")});
         octets = Banc::LireFichier(fichier);
         QVERIFY(octets.size() > 8 * 4096);
         if (cas == "coupee") {
@@ -311,12 +326,12 @@ void TestAbonnes::presentation()
 
     QWidget *navigateur = Banc::Controle(FenAbonnes, QStringLiteral("DBNavigator1"));
     QCOMPARE(navigateur->geometry(), QRect(256, 24, 240, 25));
-    const QStringList noms = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
-                              "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
-    const QStringList conseils = {
-        "Premier enregistrement", "Enregistrement précédent", "Enregistrement suivant", "Dernier enregistrement",
-        "Insérer enregistrement", "Supprimer enregistrement", "Modifier enregistrement", "Valider modifications",
-        "Annuler modifications", "Rafraîchir données"};
+    const QStringList noms = {"nbFirst",  "nbPrior", "nbNext", "nbLast",   "nbInsert",
+                              "nbDelete", "nbEdit",  "nbPost", "nbCancel", "nbRefresh"};
+    const QStringList conseils = {"Premier enregistrement",  "Enregistrement précédent", "Enregistrement suivant",
+                                  "Dernier enregistrement",  "Insérer enregistrement",   "Supprimer enregistrement",
+                                  "Modifier enregistrement", "Valider modifications",    "Annuler modifications",
+                                  "Rafraîchir données"};
     for (int i = 0; i < noms.size(); ++i) {
         auto *bouton = Banc::Controle<QToolButton>(navigateur, noms[i]);
         QCOMPARE(bouton->toolTip(), conseils[i]);
@@ -390,9 +405,10 @@ void TestAbonnes::modificationEcriteEnQuittantLEnregistrement()
     Naviguer("nbNext");
     QCOMPARE(Grille()->currentIndex().row(), 2);
     QCOMPARE(IndicateurLigne(2), QStringLiteral("►"));
-    QCOMPARE(Table(dossier.path()), (QStringList{"1|'Jumeau'|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                                                 "1|'Martin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                                                 "8|'Benali'|'Amine'|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    QCOMPARE(
+        Table(dossier.path()),
+        (QStringList{"1|'Jumeau'|NULL|NULL|NULL|NULL|NULL|NULL|NULL", "1|'Martin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+                     "8|'Benali'|'Amine'|NULL|NULL|NULL|NULL|NULL|NULL"}));
 
     // Leaving by a click on another record in the grid writes it as well,
     // the editor still open.
@@ -575,25 +591,39 @@ void TestAbonnes::saisieVerifiee_data()
 
     // The report adds a full stop only after a character that sorts after it.
     QTest::newRow("code mot") << "C" << int(Code) << "abc"
-                              << "'abc' n'est pas une valeur entière correcte pour le champ 'Code'" << "1";
+                              << "'abc' n'est pas une valeur entière correcte pour le champ 'Code'"
+                              << "1";
     QTest::newRow("code hors bornes")
         << "C" << int(Code) << "40000"
         << "40000 n'est pas une valeur correcte pour le champ 'Code'. Les valeurs doivent être comprises entre "
            "-32768 et 32767."
         << "1";
-    QTest::newRow("code pris") << "C" << int(Code) << "-12" << "" << "-12";
+    QTest::newRow("code pris") << "C" << int(Code) << "-12"
+                               << ""
+                               << "-12";
     QTest::newRow("somme en trois parts")
         << "C" << int(SommeVersee) << "1,2,3"
-        << "'1,2,3' n'est pas une valeur flottante correcte pour le champ 'Somme versée (DA)'" << "1";
-    QTest::newRow("somme prise") << "C" << int(SommeVersee) << "2.5" << "" << "2.5";
-    QTest::newRow("somme à virgule prise en fr") << "fr_FR" << int(SommeVersee) << "2,5" << "" << "2,5";
+        << "'1,2,3' n'est pas une valeur flottante correcte pour le champ 'Somme versée (DA)'"
+        << "1";
+    QTest::newRow("somme prise") << "C" << int(SommeVersee) << "2.5"
+                                 << ""
+                                 << "2.5";
+    QTest::newRow("somme à virgule prise en fr") << "fr_FR" << int(SommeVersee) << "2,5"
+                                                 << ""
+                                                 << "2,5";
     QTest::newRow("somme à point refusée en fr")
         << "fr_FR" << int(SommeVersee) << "2.5"
-        << "'2.5' n'est pas une valeur flottante correcte pour le champ 'Somme versée (DA)'" << "1";
+        << "'2.5' n'est pas une valeur flottante correcte pour le champ 'Somme versée (DA)'"
+        << "1";
     QTest::newRow("heure hors bornes") << "C" << int(TempsLoue) << "25:99:00"
-                                       << "'25:99:00' n'est pas une heure correcte." << "01:00:00";
-    QTest::newRow("heure prise") << "C" << int(TempsLoue) << "8:05" << "" << "08:05:00";
-    QTest::newRow("champ vidé") << "C" << int(TempsLoue) << "" << "" << "";
+                                       << "'25:99:00' n'est pas une heure correcte."
+                                       << "01:00:00";
+    QTest::newRow("heure prise") << "C" << int(TempsLoue) << "8:05"
+                                 << ""
+                                 << "08:05:00";
+    QTest::newRow("champ vidé") << "C" << int(TempsLoue) << ""
+                                << ""
+                                << "";
 }
 
 // A text that does not suit its field is refused with the engine's message
@@ -702,7 +732,7 @@ void TestAbonnes::nomLimiteA20Caracteres()
 void TestAbonnes::nomLongConserve_data()
 {
     QTest::addColumn<int>("colonne");
-    QTest::addColumn<int>("retires"); // characters taken off its end
+    QTest::addColumn<int>("retires");     // characters taken off its end
     QTest::addColumn<QString>("message"); // empty when taken
     QTest::addColumn<QString>("stocke");  // the field in the table afterwards
 
@@ -722,8 +752,9 @@ void TestAbonnes::nomLongConserve()
     QFETCH(QString, message);
     QFETCH(QString, stocke);
     QTemporaryDir dossier;
-    PreparerBase(dossier.path(), {QStringLiteral("(5, 'Abcdefghijklmnopqrstuvwxy', 'Zyxwvutsrqponmlkjihgfedcb', "
-                                                 "NULL, NULL, NULL, NULL, NULL, NULL)")});
+    PreparerBase(dossier.path(),
+                 {QStringLiteral("(5, 'Abcdefghijklmnopqrstuvwxy', 'Zyxwvutsrqponmlkjihgfedcb', "
+                                 "NULL, NULL, NULL, NULL, NULL, NULL)")});
     const QStringList avant = Table(dossier.path());
     Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
     OuvrirRegistre();
@@ -832,28 +863,39 @@ void TestAbonnes::ecritureConcurrente_data()
     // record, Down in the open editor.
     QTest::addColumn<QString>("par");
     QTest::addColumn<bool>("conflit");
-    QTest::addColumn<QString>("stocke"); // the record in the table afterwards
-    QTest::addColumn<QString>("ecrit");  // the field once the register's change is in
+    QTest::addColumn<QString>("stocke");  // the record in the table afterwards
+    QTest::addColumn<QString>("ecrit");   // the field once the register's change is in
     QTest::addColumn<QString>("affiche"); // and as the grid shows it
 
-    QTest::newRow("autre champ, validé")
-        << int(Nom) << "Martin" << QStringList{"\"Prénom\" = 'Lina'"} << "nbPost" << false
-        << "7|'Martin'|'Lina'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+    QTest::newRow("autre champ, validé") << int(Nom) << "Martin" << QStringList{"\"Prénom\" = 'Lina'"} << "nbPost"
+                                         << false
+                                         << "7|'Martin'|'Lina'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5"
+                                         << "'Martin'"
+                                         << "Martin";
     QTest::newRow("autre champ, enregistrement quitté")
         << int(Nom) << "Martin" << QStringList{"\"Somme versée (DA)\" = 99.5"} << "nbNext" << false
-        << "7|'Martin'|'Léa'|'01:30:00'|99.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
-    QTest::newRow("même champ, validé")
-        << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'"} << "nbPost" << true
-        << "7|'Moreau'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+        << "7|'Martin'|'Léa'|'01:30:00'|99.5|'00:20:00'|200.0|'01:10:00'|1300.5"
+        << "'Martin'"
+        << "Martin";
+    QTest::newRow("même champ, validé") << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'"} << "nbPost" << true
+                                        << "7|'Moreau'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5"
+                                        << "'Martin'"
+                                        << "Martin";
     QTest::newRow("même heure, flèche vers le bas")
         << int(TempsLoue) << "2:00" << QStringList{"\"Temps loué\" = '03:00:00'"} << "bas" << true
-        << "7|'Durand'|'Léa'|'03:00:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'02:00:00'" << "02:00:00";
+        << "7|'Durand'|'Léa'|'03:00:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5"
+        << "'02:00:00'"
+        << "02:00:00";
     QTest::newRow("même somme, clic sur un autre enregistrement")
         << int(SommeVersee) << "10" << QStringList{"\"Somme versée (DA)\" = 1500.25"} << "clic" << true
-        << "7|'Durand'|'Léa'|'01:30:00'|1500.25|'00:20:00'|200.0|'01:10:00'|1300.5" << "10.0" << "10";
+        << "7|'Durand'|'Léa'|'01:30:00'|1500.25|'00:20:00'|200.0|'01:10:00'|1300.5"
+        << "10.0"
+        << "10";
     QTest::newRow("même champ remis comme il était")
         << int(Nom) << "Martin" << QStringList{"Nom = 'Moreau'", "Nom = 'Durand'"} << "clic" << false
-        << "7|'Martin'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5" << "'Martin'" << "Martin";
+        << "7|'Martin'|'Léa'|'01:30:00'|1500.5|'00:20:00'|200.0|'01:10:00'|1300.5"
+        << "'Martin'"
+        << "Martin";
 }
 
 void TestAbonnes::ecritureConcurrente()
@@ -904,9 +946,10 @@ void TestAbonnes::ecritureConcurrente()
     QCOMPARE(grille->currentIndex(), grille->model()->index(0, colonne));
     QCOMPARE(IndicateurLigne(0), QStringLiteral("►"));
     QVERIFY(!Editeur());
-    QCOMPARE(Cellule(0, colonne), Sql(fichier, {QStringLiteral("SELECT \"%1\" FROM baseGestAbonnes WHERE Code = 7")
-                                                    .arg(NomsChamps[colonne])})
-                                      .value(0));
+    QCOMPARE(
+        Cellule(0, colonne),
+        Sql(fichier, {QStringLiteral("SELECT \"%1\" FROM baseGestAbonnes WHERE Code = 7").arg(NomsChamps[colonne])})
+            .value(0));
 
     // Typed again on what is stored now, the change goes in.
     Saisir(0, colonne, texte, Qt::Key_unknown);

@@ -66,8 +66,7 @@ void TestChampsAbonnes::saisieAcceptee_data()
     QTest::newRow("minuit AM") << "en_US" << int(TempsLoue) << "12:00:00 AM" << QVariant(QTime(0, 0));
     QTest::newRow("heure 24 h en_US") << "en_US" << int(TempsLoue) << "20:05" << QVariant(QTime(20, 5));
     QTest::newRow("séparateur point") << "fi_FI" << int(TempsLoue) << "8.05.03" << QVariant(QTime(8, 5, 3));
-    QTest::newRow("séparateurs en mots") << "fr_CA" << int(TempsLoue) << "8 h 05 min 03 s"
-                                         << QVariant(QTime(8, 5, 3));
+    QTest::newRow("séparateurs en mots") << "fr_CA" << int(TempsLoue) << "8 h 05 min 03 s" << QVariant(QTime(8, 5, 3));
 }
 
 void TestChampsAbonnes::saisieAcceptee()
@@ -91,8 +90,8 @@ void TestChampsAbonnes::saisieRefusee_data()
     QTest::addColumn<QString>("message");
 
     const QString entier = QStringLiteral("'%1' n'est pas une valeur entière correcte pour le champ 'Code'");
-    const QString bornes = QStringLiteral(
-        "%1 n'est pas une valeur correcte pour le champ 'Code'. Les valeurs doivent être comprises entre -32768 et 32767");
+    const QString bornes = QStringLiteral("%1 n'est pas une valeur correcte pour le champ 'Code'. Les valeurs doivent "
+                                          "être comprises entre -32768 et 32767");
     const QString flottant =
         QStringLiteral("'%1' n'est pas une valeur flottante correcte pour le champ 'Somme versée (DA)'");
     const QString heure = QStringLiteral("'%1' n'est pas une heure correcte");
@@ -115,8 +114,7 @@ void TestChampsAbonnes::saisieRefusee_data()
     QTest::newRow("séparateur sans minutes") << "C" << int(TempsLoue) << "8:" << heure.arg("8:");
     QTest::newRow("mot pour l'heure") << "C" << int(TempsLoue) << "midi" << heure.arg("midi");
     QTest::newRow("13 PM") << "en_US" << int(TempsLoue) << "13:00:00 PM" << heure.arg("13:00:00 PM");
-    QTest::newRow("séparateur d'une autre langue") << "fi_FI" << int(TempsLoue) << "8:05:03"
-                                                   << heure.arg("8:05:03");
+    QTest::newRow("séparateur d'une autre langue") << "fi_FI" << int(TempsLoue) << "8:05:03" << heure.arg("8:05:03");
     // Never cut: only a name stored longer can reach this, and it must fit.
     QTest::newRow("nom de 21") << "C" << int(Nom) << "Abcdefghijklmnopqrstu"
                                << "'Abcdefghijklmnopqrstu' dépasse les 20 caractères du champ 'Nom'";
@@ -154,8 +152,7 @@ void TestChampsAbonnes::affichage_data()
     QTest::newRow("zéro négatif") << "C" << int(SommeVersee) << QVariant(-0.0) << "0";
     QTest::newRow("heure") << "C" << int(TempsLoue) << QVariant(QTime(8, 5, 3)) << "08:05:03";
     QTest::newRow("heure en_US") << "en_US" << int(TempsLoue) << QVariant(QTime(20, 5, 3)) << "8:05:03 PM";
-    QTest::newRow("valeur d'un autre type gardée") << "C" << int(TempsLoue) << QVariant(QStringLiteral("?"))
-                                                   << "?";
+    QTest::newRow("valeur d'un autre type gardée") << "C" << int(TempsLoue) << QVariant(QStringLiteral("?")) << "?";
 }
 
 void TestChampsAbonnes::affichage()
@@ -213,8 +210,8 @@ void TestChampsAbonnes::valeurPropre_data()
 
     const QString vingtEtUn = QStringLiteral("Abcdefghijklmnopqrstu");
     QTest::newRow("code") << int(Code) << QVariant(12) << true << QVariant(12);
-    QTest::newRow("code 64 bits dans les bornes") << int(Code) << QVariant(qlonglong(-32768)) << true
-                                                  << QVariant(-32768);
+    QTest::newRow("code 64 bits dans les bornes")
+        << int(Code) << QVariant(qlonglong(-32768)) << true << QVariant(-32768);
     QTest::newRow("code trop grand") << int(Code) << QVariant(32768) << false << QVariant();
     QTest::newRow("code en texte") << int(Code) << QVariant(QStringLiteral("12")) << false << QVariant();
     QTest::newRow("vide") << int(Code) << QVariant() << true << QVariant();
@@ -222,8 +219,7 @@ void TestChampsAbonnes::valeurPropre_data()
     QTest::newRow("nom en nombre") << int(Nom) << QVariant(7) << false << QVariant();
     QTest::newRow("heure") << int(TempsLoue) << QVariant(QTime(1, 30)) << true << QVariant(QTime(1, 30));
     QTest::newRow("heure invalide") << int(TempsLoue) << QVariant(QTime(25, 0)) << false << QVariant();
-    QTest::newRow("heure en texte") << int(TempsLoue) << QVariant(QStringLiteral("01:30:00")) << false
-                                    << QVariant();
+    QTest::newRow("heure en texte") << int(TempsLoue) << QVariant(QStringLiteral("01:30:00")) << false << QVariant();
     QTest::newRow("somme") << int(SommeVersee) << QVariant(1500.5) << true << QVariant(1500.5);
     QTest::newRow("somme infinie") << int(SommeVersee) << QVariant(qInf()) << false << QVariant();
     QTest::newRow("somme entière") << int(SommeVersee) << QVariant(100) << false << QVariant();

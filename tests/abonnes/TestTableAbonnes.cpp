@@ -152,13 +152,12 @@ void TestTableAbonnes::ecritureConcurrente_data()
                                       << Avec(martin, 2, QStringLiteral("Lina"));
     QTest::newRow("même champ") << "Nom = 'Moreau'" << martin << true << Avec(plein, 1, QStringLiteral("Moreau"));
     QTest::newRow("un des deux champs") << "Code = 9" << Avec(martin, 0, 8) << true << Avec(plein, 0, 9);
-    QTest::newRow("champ vidé par l'autre") << "\"Temps loué\" = NULL" << Avec(plein, 3, QTime(2, 0)) << true
-                                            << Avec(plein, 3, QVariant());
-    QTest::newRow("champ vidé ici, un autre changé")
-        << "\"Somme restante (DA)\" = 0" << Avec(plein, 4, QVariant()) << false
-        << Avec(Avec(plein, 4, QVariant()), 8, 0.0);
-    QTest::newRow("somme changée des deux côtés") << "\"Somme versée (DA)\" = 1500.25" << Avec(plein, 4, 10.0)
-                                                  << true << Avec(plein, 4, 1500.25);
+    QTest::newRow("champ vidé par l'autre")
+        << "\"Temps loué\" = NULL" << Avec(plein, 3, QTime(2, 0)) << true << Avec(plein, 3, QVariant());
+    QTest::newRow("champ vidé ici, un autre changé") << "\"Somme restante (DA)\" = 0" << Avec(plein, 4, QVariant())
+                                                     << false << Avec(Avec(plein, 4, QVariant()), 8, 0.0);
+    QTest::newRow("somme changée des deux côtés")
+        << "\"Somme versée (DA)\" = 1500.25" << Avec(plein, 4, 10.0) << true << Avec(plein, 4, 1500.25);
     QTest::newRow("rien de changé ici") << "Nom = 'Moreau'" << plein << false
                                         << Avec(plein, 1, QStringLiteral("Moreau"));
 }

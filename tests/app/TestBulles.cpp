@@ -56,16 +56,16 @@ private Q_SLOTS:
         QCOMPARE(lectures, 1);
 
         Banc::Controle<QAbstractButton>(Postes[7], QStringLiteral("RadioButton3"))->click();
-        QCOMPARE(Survoler(7), QStringLiteral(
-                                  "Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 51.97 DA à ce jour."));
+        QCOMPARE(Survoler(7),
+                 QStringLiteral("Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 51.97 DA à ce jour."));
         QCOMPARE(lectures, 1);
 
         // A new price list is read once, at the next hover.
         Banc::EcrireFichier(QStringLiteral("Prix"), Banc::Lignes({"60", "50", "1200"}));
-        QCOMPARE(Survoler(7), QStringLiteral(
-                                  "Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 519.67 DA à ce jour."));
-        QCOMPARE(Survoler(7), QStringLiteral(
-                                  "Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 519.67 DA à ce jour."));
+        QCOMPARE(Survoler(7),
+                 QStringLiteral("Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 519.67 DA à ce jour."));
+        QCOMPARE(Survoler(7),
+                 QStringLiteral("Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Privilégié : 519.67 DA à ce jour."));
         QCOMPARE(lectures, 2);
         // Showing changed nothing of the day.
         QCOMPARE(Etat().PrixPrivilegie, 0);

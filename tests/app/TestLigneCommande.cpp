@@ -55,8 +55,8 @@ private:
 
     // Starts the program offscreen and waits until the subscriber database,
     // created at start-up in the working folder, appears in `attendu`.
-    static bool DemarreDans(const QStringList &arguments, QProcessEnvironment environnement,
-                            const QString &attendu, const QString &repertoireLancement)
+    static bool DemarreDans(const QStringList &arguments, QProcessEnvironment environnement, const QString &attendu,
+                            const QString &repertoireLancement)
     {
         environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess programme;
@@ -117,7 +117,8 @@ private Q_SLOTS:
         if (arguments == QStringList{"--version"})
             QCOMPARE(sortie.sortie, attendus.first());
         for (const QString &attendu : attendus)
-            QVERIFY2(sortie.sortie.contains(attendu), qPrintable(attendu + QStringLiteral(" dans :\n") + sortie.sortie));
+            QVERIFY2(sortie.sortie.contains(attendu),
+                     qPrintable(attendu + QStringLiteral(" dans :\n") + sortie.sortie));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/nulle")));
     }
 
@@ -157,9 +158,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chemin");
         QTest::addColumn<QString>("cause");
         for (const QString &par : {QStringLiteral("option"), QStringLiteral("environnement")}) {
-            QTest::addRow("fichier, %s", qPrintable(par)) << par << "fichier" << "ce n'est pas un dossier";
-            QTest::addRow("sous un fichier, %s", qPrintable(par))
-                << par << "fichier/sous" << "une partie du chemin n'est pas un dossier";
+            QTest::addRow("fichier, %s", qPrintable(par)) << par << "fichier"
+                                                          << "ce n'est pas un dossier";
+            QTest::addRow("sous un fichier, %s", qPrintable(par)) << par << "fichier/sous"
+                                                                  << "une partie du chemin n'est pas un dossier";
         }
     }
 
@@ -184,18 +186,22 @@ private Q_SLOTS:
         QVERIFY(sortie.finie);
         QCOMPARE(sortie.code, 1);
         QCOMPARE(sortie.sortie, QString());
-        QCOMPARE(sortie.erreurs, QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
-                                     .arg(complet, cause));
+        QCOMPARE(
+            sortie.erreurs,
+            QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n").arg(complet, cause));
     }
 
     void dossierProtege_data()
     {
         QTest::addColumn<QString>("chemin");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("dossier en lecture seule") << "protege" << "le programme ne peut pas y écrire";
+        QTest::newRow("dossier en lecture seule") << "protege"
+                                                  << "le programme ne peut pas y écrire";
         QTest::newRow("à créer dans un dossier en lecture seule")
-            << "protege/nouveau" << "il n'existe pas et ne peut pas être créé (accès refusé)";
-        QTest::newRow("dossier fermé") << "ferme" << "accès refusé";
+            << "protege/nouveau"
+            << "il n'existe pas et ne peut pas être créé (accès refusé)";
+        QTest::newRow("dossier fermé") << "ferme"
+                                       << "accès refusé";
     }
 
     // As the user nobody (root writes anywhere): a folder the program could
@@ -208,8 +214,9 @@ private Q_SLOTS:
             QSKIP("setpriv is missing");
         DossierDeTravail dossier;
         QDir base(dossier.path());
-        QVERIFY(QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                          | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dossier.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther));
         // Read and enter, no write; nothing at all, even for the owner.
         QVERIFY(base.mkdir(QStringLiteral("protege")));
         QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("protege")),
@@ -217,8 +224,10 @@ private Q_SLOTS:
         QVERIFY(base.mkdir(QStringLiteral("ferme")));
         QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("ferme")), QFileDevice::Permissions()));
         const auto rouvrir = qScopeGuard([&base] {
-            QFile::setPermissions(base.filePath(QStringLiteral("ferme")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QFile::setPermissions(base.filePath(QStringLiteral("protege")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(base.filePath(QStringLiteral("ferme")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(base.filePath(QStringLiteral("protege")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
         const QString complet = base.filePath(chemin);
         QStringList avant;
@@ -227,8 +236,9 @@ private Q_SLOTS:
                      QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
         const Sortie sortie = Lancer({QStringLiteral("--dossier"), complet}, SansAffichage(), avant);
         QVERIFY(sortie.finie);
-        QCOMPARE(sortie.erreurs, QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
-                                     .arg(complet, cause));
+        QCOMPARE(
+            sortie.erreurs,
+            QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n").arg(complet, cause));
         QCOMPARE(sortie.code, 1);
         QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("protege/nouveau"))));
     }
@@ -240,16 +250,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attendu");
         // Paths relative to a fresh temporary folder; "lancement" is where
         // the program is started, HOME is "maison".
-        QTest::newRow("sans option") << QStringList{} << "" << "lancement";
-        QTest::newRow("--dossier à créer") << QStringList{"--dossier", "@/a/b"} << "" << "a/b";
-        QTest::newRow("--dossier= existant") << QStringList{"--dossier=@/lancement"} << "" << "lancement";
-        QTest::newRow("--dossier relatif") << QStringList{"--dossier", "relatif"} << "" << "lancement/relatif";
-        QTest::newRow("TAVELIS_DOSSIER") << QStringList{} << "@/env" << "env";
+        QTest::newRow("sans option") << QStringList{} << ""
+                                     << "lancement";
+        QTest::newRow("--dossier à créer") << QStringList{"--dossier", "@/a/b"} << ""
+                                           << "a/b";
+        QTest::newRow("--dossier= existant") << QStringList{"--dossier=@/lancement"} << ""
+                                             << "lancement";
+        QTest::newRow("--dossier relatif") << QStringList{"--dossier", "relatif"} << ""
+                                           << "lancement/relatif";
+        QTest::newRow("TAVELIS_DOSSIER") << QStringList{} << "@/env"
+                                         << "env";
         QTest::newRow("--dossier avant TAVELIS_DOSSIER") << QStringList{"--dossier", "@/option"} << "@/env"
                                                          << "option";
-        QTest::newRow("--dossier-utilisateur") << QStringList{"--dossier-utilisateur"} << "" << "maison/Tavelis";
-        QTest::newRow("TAVELIS_DOSSIER avant --dossier-utilisateur")
-            << QStringList{"--dossier-utilisateur"} << "@/env" << "env";
+        QTest::newRow("--dossier-utilisateur") << QStringList{"--dossier-utilisateur"} << ""
+                                               << "maison/Tavelis";
+        QTest::newRow("TAVELIS_DOSSIER avant --dossier-utilisateur") << QStringList{"--dossier-utilisateur"} << "@/env"
+                                                                     << "env";
         QTest::newRow("le dernier --dossier") << QStringList{"--dossier", "@/un", "--dossier", "@/deux"} << ""
                                               << "deux";
     }

@@ -1,8 +1,8 @@
 #include "Banc.h"
-#include "app/TAboutBox.h"
-#include "app/TFenPrincipale.h"
 #include "abonnes/TFenAbonnes.h"
 #include "abonnes/TFenCodeAbonne.h"
+#include "app/TAboutBox.h"
+#include "app/TFenPrincipale.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "postes/TFenInter.h"
@@ -35,14 +35,18 @@ private Q_SLOTS:
     void demarrage()
     {
         Banc banc;
-        const QList<QWidget *> ordre = {
-            FenPrincipale, Postes[1], FenBilan, Postes[2], AboutBox, FenConfig, FenInter,
-            Postes[3], Postes[4], Postes[5], Postes[6], Postes[7], Postes[8], Postes[9], Postes[10],
-            Postes[11], Postes[12], Postes[13], Postes[14], Postes[15], Postes[16], Postes[17],
-            Postes[18], FenBilanC, FenAbonnes, FenCodeAbonne};
-        const QStringList titres = {
-            "Gestion des postes de travail", "Poste de travail:", "Bilan journalier:", "Poste de travail",
-            "A propos", "Configuration:", "Interruption de la connexion :"};
+        const QList<QWidget *> ordre = {FenPrincipale, Postes[1],    FenBilan,   Postes[2],  AboutBox,   FenConfig,
+                                        FenInter,      Postes[3],    Postes[4],  Postes[5],  Postes[6],  Postes[7],
+                                        Postes[8],     Postes[9],    Postes[10], Postes[11], Postes[12], Postes[13],
+                                        Postes[14],    Postes[15],   Postes[16], Postes[17], Postes[18], FenBilanC,
+                                        FenAbonnes,    FenCodeAbonne};
+        const QStringList titres = {"Gestion des postes de travail",
+                                    "Poste de travail:",
+                                    "Bilan journalier:",
+                                    "Poste de travail",
+                                    "A propos",
+                                    "Configuration:",
+                                    "Interruption de la connexion :"};
         QCOMPARE(ordre.size(), 26);
         for (int i = 0; i < ordre.size(); ++i) {
             QVERIFY2(ordre[i], qPrintable(QString::number(i)));
@@ -144,8 +148,7 @@ private Q_SLOTS:
         QCOMPARE(banc.boites.montrees.size(), 1);
         QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Simple);
         QCOMPARE(banc.boites.montrees[0].titre, QStringLiteral("Attention!"));
-        QCOMPARE(banc.boites.montrees[0].texte,
-                 QStringLiteral("Il y a encore un ou des postes en cours de travail."));
+        QCOMPARE(banc.boites.montrees[0].texte, QStringLiteral("Il y a encore un ou des postes en cours de travail."));
         QVERIFY(FenPrincipale->isVisible());
 
         MarquerOccupe(18, false);
@@ -238,11 +241,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<QStringList>("boites");
         // No tariff file yet: the configuration window says so as it opens.
-        QTest::newRow("configuration") << "BoutConfig" << "FenConfig" << QStringList{"Fichier introuvable."};
-        QTest::newRow("déconnexion") << "Button19" << "FenInter" << QStringList{};
-        QTest::newRow("bilan") << "BoutBilan" << "FenBilan" << QStringList{};
-        QTest::newRow("abonnés") << "BtnAbonnes" << "FenAbonnes" << QStringList{};
-        QTest::newRow("à propos") << "APropos" << "AboutBox" << QStringList{};
+        QTest::newRow("configuration") << "BoutConfig"
+                                       << "FenConfig" << QStringList{"Fichier introuvable."};
+        QTest::newRow("déconnexion") << "Button19"
+                                     << "FenInter" << QStringList{};
+        QTest::newRow("bilan") << "BoutBilan"
+                               << "FenBilan" << QStringList{};
+        QTest::newRow("abonnés") << "BtnAbonnes"
+                                 << "FenAbonnes" << QStringList{};
+        QTest::newRow("à propos") << "APropos"
+                                  << "AboutBox" << QStringList{};
     }
     void boutonsDeCommande()
     {

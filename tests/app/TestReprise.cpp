@@ -182,8 +182,9 @@ private Q_SLOTS:
         Banc::Heure(10, 45, 0);
         Banc::Poste(2, "BoutCompt");
         QCOMPARE(Etat().Sessions[2].DureeSec, 3000);
-        QCOMPARE(Ligne(2), (QStringList{"         2", "  9  h 0  mn 0  s", "  10  h 45  mn 0  s", "               50",
-                                        "      Simple", "          50.00"}));
+        QCOMPARE(Ligne(2),
+                 (QStringList{"         2", "  9  h 0  mn 0  s", "  10  h 45  mn 0  s", "               50",
+                              "      Simple", "          50.00"}));
         // The same day file, the row before the crash first; no copy made.
         QCOMPARE(Fichiers(), (QStringList{"Bil-5-3-2004.txt", "DBDEMOS.sqlite", "Prix", "Tavelis.journal"}));
         QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
@@ -224,12 +225,12 @@ private Q_SLOTS:
 
         Lancer(A(0, 20, Jour.addDays(1)));
         QCOMPARE(Boites().Prendre(),
-                 QStringList{QStringLiteral(
-                     "Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                     "22  h 0  mn 0  s reprend.\n"
-                     "1 session en cours est reprise :\n"
-                     "    poste 2 depuis le 5/3/2004 à 23  h 50  mn 0  s\n"
-                     "C'était une journée précédente : le bilan du 6/3/2004 commence vide.")});
+                 QStringList{
+                     QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
+                                    "22  h 0  mn 0  s reprend.\n"
+                                    "1 session en cours est reprise :\n"
+                                    "    poste 2 depuis le 5/3/2004 à 23  h 50  mn 0  s\n"
+                                    "C'était une journée précédente : le bilan du 6/3/2004 commence vide.")});
         QCOMPARE(Couleur(2), CouleurRouge);
         QCOMPARE(Etat().NbSessions, 0);
         QCOMPARE(Etat().RecetteJour, 0.0);
@@ -238,8 +239,9 @@ private Q_SLOTS:
         Banc::Heure(0, 20, 0);
         Banc::Poste(2, "BoutCompt");
         QCOMPARE(Etat().Sessions[2].DureeSec, 1800);
-        QCOMPARE(Ligne(1), (QStringList{"         2", "  23  h 50  mn 0  s", "  0  h 20  mn 0  s", "               30",
-                                        "      Simple", "          30.00"}));
+        QCOMPARE(Ligne(1),
+                 (QStringList{"         2", "  23  h 50  mn 0  s", "  0  h 20  mn 0  s", "               30",
+                              "      Simple", "          30.00"}));
         QCOMPARE(LigneFichier("Bil-6-3-2004.txt", 0), QStringLiteral("2"));
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"), veille);
         QVERIFY(!QFile::exists("Bil-6-3-2004-1.txt"));
@@ -270,7 +272,7 @@ private Q_SLOTS:
         Lancer(A(9, 40));
         QCOMPARE(Boites().montrees.size(), 1);
         QVERIFY(Boites().montrees[0].texte.contains(QStringLiteral("1 session en cours est reprise :\n"
-                                                                  "    poste 5 depuis 9  h 0  mn 0  s\n")));
+                                                                   "    poste 5 depuis 9  h 0  mn 0  s\n")));
         Boites().Acquitter();
         QCOMPARE(Couleur(2), CouleurLime);
         QCOMPARE(Couleur(5), CouleurRouge);
@@ -366,8 +368,7 @@ private Q_SLOTS:
 
         QTest::newRow("octets quelconques") << QByteArray("\x01\x02garbage\r\n") << false;
         QTest::newRow("autre version") << QByteArray("TAVELIS JOURNAL 9\r\nfin\r\n") << false;
-        QTest::newRow("coupé") << QByteArray("TAVELIS JOURNAL 1\r\nlancement 2004-03-05 28800 1078473600\r\n")
-                               << false;
+        QTest::newRow("coupé") << QByteArray("TAVELIS JOURNAL 1\r\nlancement 2004-03-05 28800 1078473600\r\n") << false;
         QTest::newRow("un dossier") << QByteArray() << true;
     }
     void journalIllisible()

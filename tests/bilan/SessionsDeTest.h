@@ -3,9 +3,9 @@
 // Day files as the balance window saves them, for the period summary's
 // tests.
 
+#include "bilan/BilanPeriode.h"
 #include "runtime/Cp1252.h"
 #include "state/Temps.h"
-#include "bilan/BilanPeriode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,9 +33,12 @@ inline QString Heure(int secondes)
 
 inline QStringList Cellules(const Session &s, QChar separateur = u'.')
 {
-    return {QString(9, u' ') + QString::number(s.poste), QStringLiteral("  ") + Heure(s.debut),
-            QStringLiteral("  ") + Heure(s.fin), QString(15, u' ') + QString::number(s.Minutes()),
-            QString(6, u' ') + s.profil, QString(10, u' ') + TexteCentimes(s.centimes, separateur)};
+    return {QString(9, u' ') + QString::number(s.poste),
+            QStringLiteral("  ") + Heure(s.debut),
+            QStringLiteral("  ") + Heure(s.fin),
+            QString(15, u' ') + QString::number(s.Minutes()),
+            QString(6, u' ') + s.profil,
+            QString(10, u' ') + TexteCentimes(s.centimes, separateur)};
 }
 
 inline QByteArray Lignes(const QStringList &lignes)
@@ -48,7 +51,8 @@ inline QByteArray Lignes(const QStringList &lignes)
 
 // A day file as the balance window saves it; `lignesTete` and `colonnes`
 // replace the head's counts when given.
-inline QByteArray Fichier(const QList<Session> &sessions, int lignesTete = -1, int colonnes = 6, QChar separateur = u'.')
+inline QByteArray Fichier(const QList<Session> &sessions, int lignesTete = -1, int colonnes = 6,
+                          QChar separateur = u'.')
 {
     QStringList lignes = {QString::number(lignesTete >= 0 ? lignesTete : int(sessions.size()) + 1),
                           QString::number(colonnes), QStringLiteral("0"), QStringLiteral("0"),
@@ -67,4 +71,3 @@ inline const Session A2{7, SecondesJour(10, 0, 0), SecondesJour(10, 30, 0), QStr
 inline const Session B1{1, SecondesJour(14, 0, 0), SecondesJour(15, 0, 0), QStringLiteral("Privilégié"), 15000};
 inline const Session B2{18, SecondesJour(15, 10, 0), SecondesJour(15, 40, 30), QStringLiteral("Simple"), 5083};
 inline const Session Nuit{5, SecondesJour(23, 30, 0), SecondesJour(0, 40, 0), QStringLiteral("Simple"), 11667};
-

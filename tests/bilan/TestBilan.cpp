@@ -47,8 +47,9 @@ void Comptabiliser(int p, const SessionPoste &session)
 // The example session: post 3, 9:05:03 to 10:20:45, "Simple" at 100 DA.
 void ComptabiliserExemple()
 {
-    Comptabiliser(3, Session(QStringLiteral("9  h 5  mn 3  s"), QStringLiteral("10  h 20  mn 45  s"), 4542,
-                             QStringLiteral("Simple"), 4542 * 100 / 3600.0));
+    Comptabiliser(3,
+                  Session(QStringLiteral("9  h 5  mn 3  s"), QStringLiteral("10  h 20  mn 45  s"), 4542,
+                          QStringLiteral("Simple"), 4542 * 100 / 3600.0));
 }
 
 QStringList Ligne(int c, int r)
@@ -89,7 +90,7 @@ private Q_SLOTS:
         OuvrirBilan();
         QVERIFY(FenBilan->isVisible());
         QCOMPARE(FenBilan->windowTitle(), QStringLiteral("Bilan journalier:"));
-        const QStringList entete{"  N° du Poste",      "        Début",        "          Fin",
+        const QStringList entete{"  N° du Poste",       "        Début",        "          Fin",
                                  "  Temps écoulé (mn)", "  Profil utilisateur", " Somme à payer (DA)"};
         QCOMPARE(Ligne(6, 0), entete);
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
@@ -136,9 +137,9 @@ private Q_SLOTS:
         OuvrirBilan();
         Banc::Heure(10, 30, 0);
         Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
-        QCOMPARE(Banc::LireFichier(Jour), Banc::Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002",
-                                                   "         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
-                                                   "               76", "      Simple", "          126.17"}));
+        QCOMPARE(Banc::LireFichier(Jour),
+                 Banc::Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002", "         3", "  9  h 5  mn 3  s",
+                               "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17"}));
         QCOMPARE(Etat().FichierJour, Jour);
         QCOMPARE(Banc::Texte(FenBilan, QStringLiteral("Label2")), QStringLiteral("2 h 30 mn"));
         QVERIFY(banc.boites.montrees.isEmpty());
@@ -171,17 +172,17 @@ private Q_SLOTS:
         QTest::addColumn<double>("somme");
         QTest::addColumn<QStringList>("attendu");
         QTest::newRow("poste 3, 90 s") << 3 << 90 << QStringLiteral("Simple") << 2.5
-                                       << QStringList{"         3", "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
-                                                      "               2", "      Simple", "          2.50"};
+                                       << QStringList{"         3",       "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
+                                                      "               2", "      Simple",      "          2.50"};
         QTest::newRow("poste 18, 150 s") << 18 << 150 << QStringLiteral("Abonné") << 187.5
-                                         << QStringList{"         18", "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
-                                                        "               2", "      Abonné", "          187.50"};
+                                         << QStringList{"         18",      "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
+                                                        "               2", "      Abonné",      "          187.50"};
         QTest::newRow("poste 9, 30 s") << 9 << 30 << QStringLiteral("Privilégié") << 0.125
-                                       << QStringList{"         9", "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
-                                                      "               0", "      Privilégié", "          0.13"};
+                                       << QStringList{"         9",       "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
+                                                      "               0", "      Privilégié",  "          0.13"};
         QTest::newRow("durée négative") << 10 << -90 << QStringLiteral("Simple") << -37.5
-                                        << QStringList{"         10", "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
-                                                       "               -2", "      Simple", "          -37.50"};
+                                        << QStringList{"         10",       "  9  h 5  mn 3  s", "  9  h 6  mn 33  s",
+                                                       "               -2", "      Simple",      "          -37.50"};
     }
 
     void cellules()
@@ -192,8 +193,9 @@ private Q_SLOTS:
         QFETCH(double, somme);
         QFETCH(QStringList, attendu);
         Banc banc;
-        Comptabiliser(poste, Session(QStringLiteral("9  h 5  mn 3  s"), QStringLiteral("9  h 6  mn 33  s"), duree,
-                                     profil, somme));
+        Comptabiliser(
+            poste,
+            Session(QStringLiteral("9  h 5  mn 3  s"), QStringLiteral("9  h 6  mn 33  s"), duree, profil, somme));
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
         QCOMPARE(Ligne(6, 1), attendu);
     }
@@ -205,17 +207,19 @@ private Q_SLOTS:
         ComptabiliserExemple();
         FenBilan->Sauve();
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
-        Comptabiliser(3, Session(QStringLiteral("10  h 21  mn 0  s"), QStringLiteral("10  h 51  mn 0  s"), 1800,
-                                 QStringLiteral("Abonné"), 60.0));
+        Comptabiliser(3,
+                      Session(QStringLiteral("10  h 21  mn 0  s"), QStringLiteral("10  h 51  mn 0  s"), 1800,
+                              QStringLiteral("Abonné"), 60.0));
         FenBilan->Sauve();
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 3);
-        QCOMPARE(Ligne(6, 1), (QStringList{"         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
-                                           "               76", "      Simple", "          126.17"}));
+        QCOMPARE(Ligne(6, 1),
+                 (QStringList{"         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s", "               76",
+                              "      Simple", "          126.17"}));
         QCOMPARE(Banc::LireFichier(Jour),
                  Banc::Lignes({"3", "6", "0", "0", " 1.86166666666667E+0002", "         3", "  9  h 5  mn 3  s",
-                          "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17",
-                          "         3", "  10  h 21  mn 0  s", "  10  h 51  mn 0  s", "               30",
-                          "      Abonné", "          60.00"}));
+                               "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17",
+                               "         3", "  10  h 21  mn 0  s", "  10  h 51  mn 0  s", "               30",
+                               "      Abonné", "          60.00"}));
         // "é" is one byte of the ANSI code page.
         QVERIFY(Banc::LireFichier(Jour).contains("      Abonn\xe9\r\n"));
     }
@@ -235,23 +239,28 @@ private Q_SLOTS:
         const QString R = QStringLiteral("SpeedButton1"), Td = QStringLiteral("SpeedButton2"),
                       Tc = QStringLiteral("SpeedButton3");
         const QTime h8(8, 0, 0);
-        QTest::newRow("R 0") << R << 0.0 << 0 << h8 << "Label1" << "0.00 DA" << QByteArray();
-        QTest::newRow("R 187.5") << R << 187.5 << 0 << h8 << "Label1" << "187.50 DA" << QByteArray();
-        QTest::newRow("R 2/3") << R << 2 / 3.0 << 0 << h8 << "Label1" << "0.67 DA" << QByteArray();
-        QTest::newRow("Td 0") << Td << 0.0 << 0 << h8 << "Label3" << "0 h 0 mn" << QByteArray("0\r\n0\r\n");
-        QTest::newRow("Td 3599") << Td << 0.0 << 3599 << h8 << "Label3" << "0 h 60 mn"
-                                 << QByteArray("0\r\n3599\r\n");
-        QTest::newRow("Td 5430") << Td << 0.0 << 5430 << h8 << "Label3" << "1 h 30 mn"
-                                 << QByteArray("0\r\n5430\r\n");
-        QTest::newRow("Td -4000") << Td << 0.0 << -4000 << h8 << "Label3" << "-1 h -7 mn"
-                                  << QByteArray("0\r\n-4000\r\n");
-        QTest::newRow("Tc 0") << Tc << 0.0 << 120 << h8 << "Label2" << "0 h 0 mn" << QByteArray("0\r\n120\r\n");
-        QTest::newRow("Tc 3599") << Tc << 0.0 << 0 << QTime(8, 59, 59) << "Label2" << "0 h 60 mn"
-                                 << QByteArray("3599\r\n0\r\n");
-        QTest::newRow("Tc 5430") << Tc << 0.0 << 0 << QTime(9, 30, 30) << "Label2" << "1 h 30 mn"
-                                 << QByteArray("5430\r\n0\r\n");
-        QTest::newRow("Tc 5490") << Tc << 0.0 << 0 << QTime(9, 31, 30) << "Label2" << "1 h 32 mn"
-                                 << QByteArray("5490\r\n0\r\n");
+        QTest::newRow("R 0") << R << 0.0 << 0 << h8 << "Label1"
+                             << "0.00 DA" << QByteArray();
+        QTest::newRow("R 187.5") << R << 187.5 << 0 << h8 << "Label1"
+                                 << "187.50 DA" << QByteArray();
+        QTest::newRow("R 2/3") << R << 2 / 3.0 << 0 << h8 << "Label1"
+                               << "0.67 DA" << QByteArray();
+        QTest::newRow("Td 0") << Td << 0.0 << 0 << h8 << "Label3"
+                              << "0 h 0 mn" << QByteArray("0\r\n0\r\n");
+        QTest::newRow("Td 3599") << Td << 0.0 << 3599 << h8 << "Label3"
+                                 << "0 h 60 mn" << QByteArray("0\r\n3599\r\n");
+        QTest::newRow("Td 5430") << Td << 0.0 << 5430 << h8 << "Label3"
+                                 << "1 h 30 mn" << QByteArray("0\r\n5430\r\n");
+        QTest::newRow("Td -4000") << Td << 0.0 << -4000 << h8 << "Label3"
+                                  << "-1 h -7 mn" << QByteArray("0\r\n-4000\r\n");
+        QTest::newRow("Tc 0") << Tc << 0.0 << 120 << h8 << "Label2"
+                              << "0 h 0 mn" << QByteArray("0\r\n120\r\n");
+        QTest::newRow("Tc 3599") << Tc << 0.0 << 0 << QTime(8, 59, 59) << "Label2"
+                                 << "0 h 60 mn" << QByteArray("3599\r\n0\r\n");
+        QTest::newRow("Tc 5430") << Tc << 0.0 << 0 << QTime(9, 30, 30) << "Label2"
+                                 << "1 h 30 mn" << QByteArray("5430\r\n0\r\n");
+        QTest::newRow("Tc 5490") << Tc << 0.0 << 0 << QTime(9, 31, 30) << "Label2"
+                                 << "1 h 32 mn" << QByteArray("5490\r\n0\r\n");
     }
 
     void totaux()
@@ -361,12 +370,14 @@ private Q_SLOTS:
         Banc banc;
         QMap<QString, QByteArray> avant;
         for (const QString &nom : existants) {
-            avant[nom] = Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", nom, "", "", "", ""});
+            avant[nom] =
+                Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", nom, "", "", "", ""});
             Banc::EcrireFichier(nom, avant[nom]);
         }
         OuvrirBilan();
         Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton2"));
-        const QByteArray premier = Banc::Lignes({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""});
+        const QByteArray premier =
+            Banc::Lignes({"2", "6", "0", "0", " 0.00000000000000E+0000", "", "", "", "", "", ""});
         QCOMPARE(Banc::LireFichier(Jour), premier);
 
         QMap<QString, QByteArray> attendus = avant;
@@ -397,11 +408,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cible");
         QTest::addColumn<int>("numero");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ouverture refusée") << false << Etape::Ouverture << Jour << EACCES
-                                           << QStringLiteral("Accès au fichier refusé.");
+        QTest::newRow("ouverture refusée")
+            << false << Etape::Ouverture << Jour << EACCES << QStringLiteral("Accès au fichier refusé.");
         QTest::newRow("disque plein") << false << Etape::Ecriture << Jour << ENOSPC << QStringLiteral("Disque plein.");
-        QTest::newRow("remplacement") << false << Etape::Renommage << Jour << EBUSY
-                                      << QStringLiteral("Erreur E/S 16.");
+        QTest::newRow("remplacement") << false << Etape::Renommage << Jour << EBUSY << QStringLiteral("Erreur E/S 16.");
         QTest::newRow("lancement précédent, lecture seule")
             << true << Etape::Ouverture << Jour << EACCES << QStringLiteral("Accès au fichier refusé.");
         QTest::newRow("lancement précédent, mise de côté impossible")
@@ -420,7 +430,8 @@ private Q_SLOTS:
         OuvrirBilan();
         QByteArray ancien;
         if (precedent) {
-            ancien = Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", "a", "b", "c", "d", "e"});
+            ancien =
+                Banc::Lignes({"2", "6", "0", "0", " 1.50000000000000E+0002", "         1", "a", "b", "c", "d", "e"});
             Banc::EcrireFichier(Jour, ancien);
         } else {
             Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton2"));

@@ -112,8 +112,7 @@ struct Trimestre
 Trimestre EcrireTrimestre(const QDate &premier, int jours, quint32 graine)
 {
     QRandomGenerator hasard(graine);
-    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
-                                      QStringLiteral("Privilégié")};
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"), QStringLiteral("Privilégié")};
     static constexpr int Prix[] = {100, 80, 150};
     Trimestre trimestre;
     QList<Session> run; // the running table, carried past midnight
@@ -225,29 +224,31 @@ void TestBilanPeriode::sommes_data()
     QTest::newRow("copie d'une exécution antérieure")
         << QStringList{c5, j5} << QByteArrayList{Fichier({A1, A2}), Fichier({B1, B2})} << d5 << d5
         << QStringList{"05/03/2004 4 196 34700"} << QStringList() << 0;
-    QTest::newRow("copie aux mêmes octets") << QStringList{c5, j5} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2})}
-                                            << d5 << d5 << QStringList{"05/03/2004 2 106 14617"} << QStringList() << 0;
+    QTest::newRow("copie aux mêmes octets")
+        << QStringList{c5, j5} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2})} << d5 << d5
+        << QStringList{"05/03/2004 2 106 14617"} << QStringList() << 0;
     QTest::newRow("copie d'un enregistrement antérieur du même run")
         << QStringList{c5, j5} << QByteArrayList{Fichier({A1, A2, B1}), Fichier({A1})} << d5 << d5
         << QStringList{"05/03/2004 3 166 29617"} << QStringList() << 0;
     QTest::newRow("fichier vide") << QStringList{j5, j6} << QByteArrayList{QByteArray(), Fichier({B1})} << d5 << d6
                                   << QStringList{"05/03/2004 0 0 0", "06/03/2004 1 60 15000"} << QStringList() << 0;
-    QTest::newRow("enregistré avant toute comptabilité")
-        << QStringList{j5} << QByteArrayList{Fichier({})} << d5 << d5 << QStringList{"05/03/2004 0 0 0"}
-        << QStringList() << 0;
+    QTest::newRow("enregistré avant toute comptabilité") << QStringList{j5} << QByteArrayList{Fichier({})} << d5 << d5
+                                                         << QStringList{"05/03/2004 0 0 0"} << QStringList() << 0;
     QTest::newRow("tête menteuse, trop de lignes")
         << QStringList{j5} << QByteArrayList{Fichier({A1, A2}, 1000000)} << d5 << d5
         << QStringList{"05/03/2004 2 106 14617"} << QStringList() << 0;
     QTest::newRow("tête menteuse, trop peu de lignes")
-        << QStringList{j5} << QByteArrayList{Fichier({A1, A2}, 2)} << d5 << d5
-        << QStringList{"05/03/2004 1 76 12617"} << QStringList() << 0;
+        << QStringList{j5} << QByteArrayList{Fichier({A1, A2}, 2)} << d5 << d5 << QStringList{"05/03/2004 1 76 12617"}
+        << QStringList() << 0;
     QTest::newRow("tête à zéro ligne") << QStringList{j5} << QByteArrayList{Fichier({A1, A2}, 0)} << d5 << d5
                                        << QStringList{"05/03/2004 0 0 0"} << QStringList() << 0;
-    QTest::newRow("fichier endommagé")
-        << QStringList{j5, j6} << QByteArrayList{QByteArray("abc\r\n6\r\n"), Fichier({B1})} << d5 << d6
-        << QStringList{"06/03/2004 1 60 15000"} << QStringList{"Bil-5-3-2004.txt: Saisie numérique incorrecte"} << 0;
-    QTest::newRow("copie endommagée") << QStringList{c5, j5} << QByteArrayList{QByteArray("\xff\xfe\r\n"), Fichier({A1})}
-                                      << d5 << d5 << QStringList{"05/03/2004 1 76 12617"}
+    QTest::newRow("fichier endommagé") << QStringList{j5, j6}
+                                       << QByteArrayList{QByteArray("abc\r\n6\r\n"), Fichier({B1})} << d5 << d6
+                                       << QStringList{"06/03/2004 1 60 15000"}
+                                       << QStringList{"Bil-5-3-2004.txt: Saisie numérique incorrecte"} << 0;
+    QTest::newRow("copie endommagée") << QStringList{c5, j5}
+                                      << QByteArrayList{QByteArray("\xff\xfe\r\n"), Fichier({A1})} << d5 << d5
+                                      << QStringList{"05/03/2004 1 76 12617"}
                                       << QStringList{"Bil-5-3-2004-1.txt: Saisie numérique incorrecte"} << 0;
     const QByteArray entier = Fichier({A1, A2});
     QTest::newRow("coupé au milieu d'une ligne")
@@ -261,8 +262,9 @@ void TestBilanPeriode::sommes_data()
         << QStringList{"Bil-29-2-2004.txt", "Bil-1-3-2004.txt", "Bil-31-3-2004.txt", "Bil-1-4-2004.txt"}
         << QByteArrayList{Fichier({A1}), Fichier({A2}), Fichier({B1}), Fichier({B2})} << QDate(2004, 3, 1)
         << QDate(2004, 3, 31) << QStringList{"01/03/2004 1 30 2000", "31/03/2004 1 60 15000"} << QStringList() << 0;
-    QTest::newRow("run passé minuit") << QStringList{j5, j6} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2, Nuit, B1})}
-                                      << d5 << d6 << QStringList{"05/03/2004 2 106 14617", "06/03/2004 2 130 26667"}
+    QTest::newRow("run passé minuit") << QStringList{j5, j6}
+                                      << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2, Nuit, B1})} << d5 << d6
+                                      << QStringList{"05/03/2004 2 106 14617", "06/03/2004 2 130 26667"}
                                       << QStringList() << 0;
     QTest::newRow("run passé minuit, la veille hors de la période")
         << QStringList{j5, j6} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2, Nuit, B1})} << d6 << d6
@@ -270,16 +272,21 @@ void TestBilanPeriode::sommes_data()
     QTest::newRow("veille lointaine") << QStringList{"Bil-1-3-2004.txt", j6}
                                       << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2, B1})} << d5 << d6
                                       << QStringList{"06/03/2004 1 60 15000"} << QStringList() << 0;
-    QTest::newRow("Tc après minuit") << QStringList{j5, j6} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2})} << d5
-                                     << d6 << QStringList{"05/03/2004 2 106 14617", "06/03/2004 0 0 0"} << QStringList()
-                                     << 0;
+    QTest::newRow("Tc après minuit") << QStringList{j5, j6} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2})}
+                                     << d5 << d6 << QStringList{"05/03/2004 2 106 14617", "06/03/2004 0 0 0"}
+                                     << QStringList() << 0;
     QTest::newRow("virgule décimale") << QStringList{j5} << QByteArrayList{Fichier({A1, A2}, -1, 6, u',')} << d5 << d5
                                       << QStringList{"05/03/2004 2 106 14617"} << QStringList() << 0;
     QTest::newRow("noms d'autres fichiers")
-        << QStringList{"Bil-05-3-2004.txt", "bil-5-3-2004.txt", "Bil-5-3-2004.txt.bak", "Bil-5-3-2004-01.txt",
-                       "Bil-31-2-2004.txt", "Bil-5-3-2004-.txt", j5}
-        << QByteArrayList{Fichier({B1}), Fichier({B1}), Fichier({B1}), Fichier({B1}), Fichier({B1}), Fichier({B1}),
-                          Fichier({A1})}
+        << QStringList{"Bil-05-3-2004.txt",
+                       "bil-5-3-2004.txt",
+                       "Bil-5-3-2004.txt.bak",
+                       "Bil-5-3-2004-01.txt",
+                       "Bil-31-2-2004.txt",
+                       "Bil-5-3-2004-.txt",
+                       j5}
+        << QByteArrayList{Fichier({B1}), Fichier({B1}), Fichier({B1}), Fichier({B1}),
+                          Fichier({B1}), Fichier({B1}), Fichier({A1})}
         << QDate(2004, 1, 1) << QDate(2004, 12, 31) << QStringList{"05/03/2004 1 76 12617"} << QStringList() << 0;
 }
 
@@ -386,8 +393,7 @@ void TestBilanPeriode::lienDur()
     Ecrire(QStringLiteral("Bil-5-3-2004-2.txt"), Fichier({B1}));
     const BilanPeriode bilan = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 5), QDate(2004, 3, 5));
     QCOMPARE(Resumes(bilan), QStringList{"05/03/2004 3 166 29617"});
-    QCOMPARE(bilan.Jours[0].Fichiers,
-             QStringList({"Bil-5-3-2004-1.txt", "Bil-5-3-2004-2.txt", "Bil-5-3-2004.txt"}));
+    QCOMPARE(bilan.Jours[0].Fichiers, QStringList({"Bil-5-3-2004-1.txt", "Bil-5-3-2004-2.txt", "Bil-5-3-2004.txt"}));
     // The identical copies count under the day file's name.
     QCOMPARE(bilan.Fichiers[bilan.Sessions[0].Fichier], QStringLiteral("Bil-5-3-2004-2.txt"));
     QCOMPARE(bilan.Fichiers[bilan.Sessions[1].Fichier], QStringLiteral("Bil-5-3-2004.txt"));
@@ -403,17 +409,17 @@ void TestBilanPeriode::interruption()
     for (int d = 1; d <= 4; ++d)
         Ecrire(NomFichierJour(QDate(2004, 3, d)), Fichier({{d, A1.debut, A1.fin, A1.profil, A1.centimes}}));
     QList<QPair<int, int>> appels;
-    const BilanPeriode bilan = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 1), QDate(2004, 3, 31),
-                                                    [&appels](int fait, int total) {
-                                                        appels.append({fait, total});
-                                                        return fait < 2;
-                                                    });
+    const BilanPeriode bilan =
+        CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 1), QDate(2004, 3, 31), [&appels](int fait, int total) {
+            appels.append({fait, total});
+            return fait < 2;
+        });
     QCOMPARE(appels, (QList<QPair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
     QVERIFY(bilan.Annule);
     QCOMPARE(Resumes(bilan), QStringList({"01/03/2004 1 76 12617", "02/03/2004 1 76 12617"}));
 
-    const BilanPeriode refus = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 1), QDate(2004, 3, 31),
-                                                    [](int, int) { return false; });
+    const BilanPeriode refus =
+        CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 1), QDate(2004, 3, 31), [](int, int) { return false; });
     QVERIFY(refus.Annule);
     QCOMPARE(refus.Total.Sessions, 0);
 }
@@ -530,9 +536,9 @@ void TestBilanPeriode::csv()
         jours += CentimesCsv(l[3]);
     }
     QCOMPARE(jours, bilan.Total.Centimes);
-    QCOMPARE(lignes[++i], QStringList({"Total", QString::number(bilan.Total.Sessions),
-                                       QString::number(bilan.Total.Minutes),
-                                       TexteCentimes(bilan.Total.Centimes, u',')}));
+    QCOMPARE(lignes[++i],
+             QStringList({"Total", QString::number(bilan.Total.Sessions), QString::number(bilan.Total.Minutes),
+                          TexteCentimes(bilan.Total.Centimes, u',')}));
     QCOMPARE(i, lignes.size() - 1);
 }
 
@@ -547,10 +553,11 @@ void TestBilanPeriode::csvChampsProteges()
     Ecrire(QStringLiteral("Bil-5-3-2004.txt"), octets);
     const BilanPeriode bilan = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 5), QDate(2004, 3, 5));
     const QList<QStringList> lignes = LireCsv(QString::fromUtf8(CsvBilanPeriode(bilan).mid(3)));
-    QCOMPARE(lignes[1], QStringList({"05/03/2004", "3", "09:05:03", "10:20:45", "76", "Sim;\"ple\"", "126,17",
-                                     "Bil-5-3-2004.txt"}));
-    QCOMPARE(lignes[2], QStringList({"05/03/2004", "1", "14 h ?", "15:00:00", "60", "Privilégié", "150,00",
-                                     "Bil-5-3-2004.txt"}));
+    QCOMPARE(
+        lignes[1],
+        QStringList({"05/03/2004", "3", "09:05:03", "10:20:45", "76", "Sim;\"ple\"", "126,17", "Bil-5-3-2004.txt"}));
+    QCOMPARE(lignes[2],
+             QStringList({"05/03/2004", "1", "14 h ?", "15:00:00", "60", "Privilégié", "150,00", "Bil-5-3-2004.txt"}));
 }
 
 // The summary reads the cells the consultation reads, line ends across the
@@ -562,8 +569,12 @@ void TestBilanPeriode::lectureIdentique_data()
     QTest::newRow("exemple") << tete + Lignes(Cellules(A1) + Cellules(B1));
     QTest::newRow("CR seul, LF seul, ligne longue")
         << tete + QByteArray("a\rb\nc\r\n") + QByteArray(40, 'x') + "\r\n\r\nfin";
-    QTest::newRow("Ctrl-Z") << tete + QByteArray("a\r\nb\x1a" "c\r\nd\r\n");
-    QTest::newRow("Ctrl-Z après CR") << tete + QByteArray("a\r\x1a" "b\r\n");
+    QTest::newRow("Ctrl-Z") << tete +
+            QByteArray("a\r\nb\x1a"
+                       "c\r\nd\r\n");
+    QTest::newRow("Ctrl-Z après CR") << tete +
+            QByteArray("a\r\x1a"
+                       "b\r\n");
     for (int decalage : {-2, -1, 0, 1}) {
         // A CR, or its LF, on the last byte of the 64 KiB buffer.
         QByteArray contenu = "100000\r\n1\r\n0\r\n0\r\n0\r\n";
@@ -577,7 +588,9 @@ void TestBilanPeriode::lectureIdentique_data()
     QByteArray long_ = "100000\r\n1\r\n0\r\n0\r\n0\r\n";
     for (int i = 0; long_.size() < 70000; ++i)
         long_ += QByteArray::number(i) + "\r\n";
-    QTest::newRow("Ctrl-Z dans le second tampon") << long_ + "avant\x1a" "apres\r\nplus\r\n";
+    QTest::newRow("Ctrl-Z dans le second tampon") << long_ +
+            "avant\x1a"
+            "apres\r\nplus\r\n";
 }
 
 void TestBilanPeriode::lectureIdentique()
@@ -699,16 +712,16 @@ void TestBilanPeriode::periodesRapides_data()
     QTest::newRow("aujourd'hui") << int(ChoixPeriode::Aujourdhui) << vendredi << vendredi << vendredi;
     QTest::newRow("cette semaine") << int(ChoixPeriode::CetteSemaine) << vendredi << QDate(2004, 3, 1)
                                    << QDate(2004, 3, 7);
-    QTest::newRow("cette semaine, un dimanche") << int(ChoixPeriode::CetteSemaine) << QDate(2004, 3, 7)
-                                                << QDate(2004, 3, 1) << QDate(2004, 3, 7);
-    QTest::newRow("cette semaine, à cheval sur l'année") << int(ChoixPeriode::CetteSemaine) << QDate(2025, 1, 1)
-                                                         << QDate(2024, 12, 30) << QDate(2025, 1, 5);
+    QTest::newRow("cette semaine, un dimanche")
+        << int(ChoixPeriode::CetteSemaine) << QDate(2004, 3, 7) << QDate(2004, 3, 1) << QDate(2004, 3, 7);
+    QTest::newRow("cette semaine, à cheval sur l'année")
+        << int(ChoixPeriode::CetteSemaine) << QDate(2025, 1, 1) << QDate(2024, 12, 30) << QDate(2025, 1, 5);
     QTest::newRow("ce mois, bissextile") << int(ChoixPeriode::CeMois) << QDate(2024, 2, 10) << QDate(2024, 2, 1)
                                          << QDate(2024, 2, 29);
     QTest::newRow("le mois dernier") << int(ChoixPeriode::MoisDernier) << QDate(2024, 3, 31) << QDate(2024, 2, 1)
                                      << QDate(2024, 2, 29);
-    QTest::newRow("le mois dernier, en janvier") << int(ChoixPeriode::MoisDernier) << QDate(2025, 1, 15)
-                                                 << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+    QTest::newRow("le mois dernier, en janvier")
+        << int(ChoixPeriode::MoisDernier) << QDate(2025, 1, 15) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
     QTest::newRow("cette année") << int(ChoixPeriode::CetteAnnee) << vendredi << QDate(2004, 1, 1)
                                  << QDate(2004, 12, 31);
 }
@@ -737,11 +750,11 @@ void TestBilanPeriode::tranches_data()
         << QDate(2004, 2, 4) << QDate(2004, 3, 31)
         << QStringList({"04/02", "09/02", "16/02", "23/02", "01/03", "08/03", "15/03", "22/03", "29/03"})
         << QList<qint64>({0, 0, 0, 0, 29617, 0, 0, 0, 0});
-    QTest::newRow("une année, par mois")
-        << QDate(2004, 1, 1) << QDate(2004, 12, 31)
-        << QStringList({"janv. 04", "févr. 04", "mars 04", "avr. 04", "mai 04", "juin 04", "juil. 04", "août 04",
-                        "sept. 04", "oct. 04", "nov. 04", "déc. 04"})
-        << QList<qint64>({0, 0, 29617, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    QTest::newRow("une année, par mois") << QDate(2004, 1, 1) << QDate(2004, 12, 31)
+                                         << QStringList({"janv. 04", "févr. 04", "mars 04", "avr. 04", "mai 04",
+                                                         "juin 04", "juil. 04", "août 04", "sept. 04", "oct. 04",
+                                                         "nov. 04", "déc. 04"})
+                                         << QList<qint64>({0, 0, 29617, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }
 
 void TestBilanPeriode::tranches()

@@ -23,8 +23,8 @@ namespace {
 const QByteArray Exemple = "2\r\n6\r\n9000\r\n0\r\n 1.26166666666666E+0002\r\n"
                            "         3\r\n  9  h 5  mn 3  s\r\n  10  h 20  mn 45  s\r\n"
                            "               76\r\n      Simple\r\n          126.17\r\n";
-const QStringList CellulesExemple = {"         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
-                                     "               76", "      Simple", "          126.17"};
+const QStringList CellulesExemple = {"         3",        "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
+                                     "               76", "      Simple",      "          126.17"};
 
 GrilleTexte *Grille()
 {
@@ -134,8 +134,8 @@ void TestConsultation::consulter_data()
     QTest::newRow("example") << Exemple << "C" << 2 << 6 << CellulesExemple
                              << QStringList({"2 h 30 mn.", "0 h 0 mn.", "126.17 DA"});
     // The label follows the system's separator; the cells keep the file's.
-    QTest::newRow("example, decimal comma") << Exemple << "fr_FR" << 2 << 6 << CellulesExemple
-                                            << QStringList({"2 h 30 mn.", "0 h 0 mn.", "126,17 DA"});
+    QTest::newRow("example, decimal comma")
+        << Exemple << "fr_FR" << 2 << 6 << CellulesExemple << QStringList({"2 h 30 mn.", "0 h 0 mn.", "126,17 DA"});
 
     const QByteArray totaux = "3599\r\n-68400\r\n 5.00000000000000E-0001\r\nc0\r\nc1\r\n";
     const QStringList etiquettesTotaux = {"0 h 60 mn.", "-19 h 0 mn.", "0.50 DA"};
@@ -148,16 +148,16 @@ void TestConsultation::consulter_data()
         << Noms(8) + QStringList(4, QString()) << QStringList({"0 h 1 mn.", "0 h 0 mn.", "15.00 DA"});
     QTest::newRow("ends in the head") << QByteArray("2\r\n6") << "C" << 2 << 6 << vides
                                       << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
-    QTest::newRow("ends before the rows") << Tete("5", "2") + Lignes(3) << "C" << 5 << 2
-                                          << Noms(3) + QStringList(5, QString())
-                                          << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
+    QTest::newRow("ends before the rows")
+        << Tete("5", "2") + Lignes(3) << "C" << 5 << 2 << Noms(3) + QStringList(5, QString())
+        << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
     QTest::newRow("cut at 25, CR alone, ANSI, Ctrl-Z")
-        << Tete("2", "4") + "123456789012345678901234567890\r      Abonn\xE9\r\n  x\x1Ay\r\nnot read\r\n" << "C" << 2
-        << 4 << QStringList({"1234567890123456789012345", "      Abonné", "  x", ""})
+        << Tete("2", "4") + "123456789012345678901234567890\r      Abonn\xE9\r\n  x\x1Ay\r\nnot read\r\n"
+        << "C" << 2 << 4 << QStringList({"1234567890123456789012345", "      Abonné", "  x", ""})
         << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
     QTest::newRow("tokens: blanks, hexadecimal, rest of line")
-        << QByteArray(" \t$2 junk\r\n\r\n0x2\r\n7200\r\n+60\r\n-1.5e1\r\nc0\r\nc1\r\n") << "C" << 2 << 2
-        << Noms(2) << QStringList({"2 h 0 mn.", "0 h 1 mn.", "-15.00 DA"});
+        << QByteArray(" \t$2 junk\r\n\r\n0x2\r\n7200\r\n+60\r\n-1.5e1\r\nc0\r\nc1\r\n") << "C" << 2 << 2 << Noms(2)
+        << QStringList({"2 h 0 mn.", "0 h 1 mn.", "-15.00 DA"});
     QTest::newRow("eight columns") << Tete("2", "8") + Lignes(8) << "C" << 2 << 8 << Noms(8)
                                    << QStringList({"0 h 0 mn.", "0 h 0 mn.", "0.00 DA"});
     // A column count below 1 counts as 1, and one cell is read per row.
@@ -204,14 +204,14 @@ void TestConsultation::enTeteMenteuse_data()
     QTest::addColumn<int>("colonnes");
     const int borne = int(LignesMaxBilan + 1);
     QTest::newRow("rows") << QByteArray("2000000000") << QByteArray("6") << 16 << borne << 6;
-    QTest::newRow("rows, one past the bound") << QByteArray::number(LignesMaxBilan + 2) << QByteArray("6") << 16
-                                              << borne << 6;
+    QTest::newRow("rows, one past the bound")
+        << QByteArray::number(LignesMaxBilan + 2) << QByteArray("6") << 16 << borne << 6;
     QTest::newRow("rows, at the bound") << QByteArray::number(LignesMaxBilan + 1) << QByteArray("6") << 16 << borne
                                         << 6;
     QTest::newRow("columns") << QByteArray("2") << QByteArray("2000000000") << 10 << 2 << 10;
     QTest::newRow("columns, fewer cells than the header") << QByteArray("2") << QByteArray("2147483647") << 3 << 2 << 6;
-    QTest::newRow("columns, more cells than shown") << QByteArray("3") << QByteArray("2000000000") << 3000 << 3
-                                                    << int(ColonnesMaxBilan);
+    QTest::newRow("columns, more cells than shown")
+        << QByteArray("3") << QByteArray("2000000000") << 3000 << 3 << int(ColonnesMaxBilan);
     QTest::newRow("both") << QByteArray("2147483647") << QByteArray("2000000000") << 7 << borne << 7;
     QTest::newRow("one column") << QByteArray("2000000000") << QByteArray("1") << 5 << borne << 1;
 }
@@ -257,8 +257,10 @@ void TestConsultation::grandFichier()
     QByteArray octets = "10001\r\n6\r\n36000\r\n600\r\n 1.50000000000000E+0006\r\n";
     for (int i = 1; i <= n; ++i) {
         const QByteArray p = QByteArray::number(i % 18 + 1);
-        octets += "         " + p + "\r\n  8  h 0  mn 0  s\r\n  9  h 0  mn 0  s\r\n               60\r\n"
-                  "      Simple\r\n          " + QByteArray::number(i) + ".00\r\n";
+        octets += "         " + p +
+            "\r\n  8  h 0  mn 0  s\r\n  9  h 0  mn 0  s\r\n               60\r\n"
+            "      Simple\r\n          " +
+            QByteArray::number(i) + ".00\r\n";
     }
     const QString chemin = Ecrire(banc, QStringLiteral("grand.txt"), octets);
     QElapsedTimer chrono;
@@ -382,8 +384,9 @@ void TestConsultation::erreurs()
 void TestConsultation::secondeConsultation()
 {
     Banc banc;
-    Consulter(banc, Ecrire(banc, QStringLiteral("a.txt"),
-                           "4\r\n7\r\n60\r\n120\r\n 1.00000000000000E+0000\r\n" + Lignes(21, "a")));
+    Consulter(
+        banc,
+        Ecrire(banc, QStringLiteral("a.txt"), "4\r\n7\r\n60\r\n120\r\n 1.00000000000000E+0000\r\n" + Lignes(21, "a")));
     QCOMPARE(Grille()->NbLignes(), 4);
     QCOMPARE(Grille()->NbColonnes(), 7);
     QCOMPARE(Cellules(), Noms(21, QStringLiteral("a")));

@@ -149,7 +149,9 @@ private Q_SLOTS:
         b.Ecrire(QStringLiteral("b.txt"), grille, Totaux);
         a.Ecrire(QStringLiteral("a.txt"), grille, Totaux);
         QCOMPARE(Lire(QStringLiteral("a.txt")), Lire(QStringLiteral("b.txt")));
-        QVERIFY(Lire(QStringLiteral("a.txt")).contains("chang\xE9" "e"));
+        QVERIFY(Lire(QStringLiteral("a.txt"))
+                    .contains("chang\xE9"
+                              "e"));
     }
 };
 

@@ -35,7 +35,9 @@ QByteArray Lire(const QString &nom)
 
 mode_t Mode(const QString &nom)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(nom).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 
@@ -64,15 +66,9 @@ class TestFichierJour : public QObject
     std::unique_ptr<DossierDeTravail> m_dossier;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dossier = std::make_unique<DossierDeTravail>();
-    }
+    void init() { m_dossier = std::make_unique<DossierDeTravail>(); }
 
-    void cleanup()
-    {
-        m_dossier.reset();
-    }
+    void cleanup() { m_dossier.reset(); }
 
     // Counts and cells come from the grid itself; totals as integers (a
     // negative one with its sign) and the revenue as the 23-character real.
@@ -87,8 +83,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("octets");
         QTest::newRow("en-tête seul") << 1 << 6 << QStringList{"a", "b", "c", "d", "e", "f"} << 0 << 0 << 0.0
                                       << QByteArray("1\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n");
-        QTest::newRow("totaux négatifs") << 2 << 2 << QStringList{"h0", "h1", " x", "y "} << -68400 << -4000
-                                         << -37.5
+        QTest::newRow("totaux négatifs") << 2 << 2 << QStringList{"h0", "h1", " x", "y "} << -68400 << -4000 << -37.5
                                          << QByteArray("2\r\n2\r\n-68400\r\n-4000\r\n-3.75000000000000E+0001\r\n"
                                                        " x\r\ny \r\n");
         QTest::newRow("trois lignes") << 3 << 2 << QStringList{"", "", "1", "2", "é", ""} << 9000 << 0 << 187.5

@@ -94,15 +94,16 @@ void TestImpression::exemple()
     QCOMPARE(banc.imprimante.dialoguesMontres, 1);
     QCOMPARE(banc.imprimante.documents.size(), 1);
     const ImprimanteTest::Document &document = banc.imprimante.documents[0];
-    QCOMPARE(Releve(document), QStringList({
-                                   "1 100,100 Orvanel",
-                                   "1 100,300 " + chemin,
-                                   "1 0,500 " + EnTeteColonnes,
-                                   "1 0,650 " + LigneExemple,
-                                   "1 100,882 Temps Total Utilisé =  2 h 30 mn.",
-                                   "1 100,982 Temps Total Non Utilisé =  0 h 0 mn.",
-                                   "1 100,1082 Recette jounalière =  126.17 DA.",
-                               }));
+    QCOMPARE(Releve(document),
+             QStringList({
+                 "1 100,100 Orvanel",
+                 "1 100,300 " + chemin,
+                 "1 0,500 " + EnTeteColonnes,
+                 "1 0,650 " + LigneExemple,
+                 "1 100,882 Temps Total Utilisé =  2 h 30 mn.",
+                 "1 100,982 Temps Total Non Utilisé =  0 h 0 mn.",
+                 "1 100,1082 Recette jounalière =  126.17 DA.",
+             }));
     QCOMPARE(document.pages, 1);
     QVERIFY(document.termine);
     // The font at start.
@@ -126,17 +127,18 @@ void TestImpression::corps_data()
         coupee += six + QString(25, QLatin1Char(c));
     }
     QTest::newRow("cells cut to 25, line to 150") << longues << QStringList({coupee.left(150)});
-    QTest::newRow("saved before any accounting")
-        << Tete(2, 6) + "\r\n\r\n\r\n\r\n\r\n\r\n" << QStringList({QString(36, u' ')});
+    QTest::newRow("saved before any accounting") << Tete(2, 6) + "\r\n\r\n\r\n\r\n\r\n\r\n"
+                                                 << QStringList({QString(36, u' ')});
     QTest::newRow("line 1 = 1") << Tete(1, 6) + "a\r\nb\r\n" << QStringList();
     QTest::newRow("line 1 = -5") << Tete(-5, 6) + "a\r\nb\r\n" << QStringList();
     QTest::newRow("two sessions") << Tete(3, 6) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n"
-                                  << QStringList({six + "1" + six + "2" + six + "3" + six + "4" + six + "5" + six + "6",
-                                                  six + "7" + six + "8" + six + "9" + six + "10" + six + "11" + six + "12"});
-    QTest::newRow("ends among the cells") << Tete(5, 6) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\ng\r\nh"
-                                          << QStringList({six + "1" + six + "2" + six + "3" + six + "4" + six + "5" + six + "6",
-                                                          six + "g" + six + "h" + six + six + six + six,
-                                                          QString(36, u' '), QString(36, u' ')});
+                                  << QStringList(
+                                         {six + "1" + six + "2" + six + "3" + six + "4" + six + "5" + six + "6",
+                                          six + "7" + six + "8" + six + "9" + six + "10" + six + "11" + six + "12"});
+    QTest::newRow("ends among the cells")
+        << Tete(5, 6) + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\ng\r\nh"
+        << QStringList({six + "1" + six + "2" + six + "3" + six + "4" + six + "5" + six + "6",
+                        six + "g" + six + "h" + six + six + six + six, QString(36, u' '), QString(36, u' ')});
     QTest::newRow("two columns, ANSI") << Tete(2, 2) + "Abonn\xE9\r\nPrivil\xE9gi\xE9\r\n"
                                        << QStringList({six + "Abonné" + six + "Privilégié"});
     QTest::newRow("huge column count") << Tete(2, 2000000000) + "x\r\n"
@@ -144,9 +146,8 @@ void TestImpression::corps_data()
     // Every row the head announces, up to the buffer's 2000 lines: empty
     // past the end of the file, and empty for no column.
     QTest::newRow("no column") << Tete(3, 0) + "a\r\nb\r\n" << QStringList({QString(), QString()});
-    QTest::newRow("ends before the rows") << Tete(4, 6) + "1\r\n"
-                                          << QStringList({six + "1" + QString(30, u' '), QString(36, u' '),
-                                                          QString(36, u' ')});
+    QTest::newRow("ends before the rows") << Tete(4, 6) +
+            "1\r\n" << QStringList({six + "1" + QString(30, u' '), QString(36, u' '), QString(36, u' ')});
 }
 
 void TestImpression::corps()
@@ -162,7 +163,11 @@ void TestImpression::corps()
     QStringList attendu, obtenu;
     for (int i = 0; i < lignes.size(); ++i) {
         attendu << QStringLiteral("1 0,%1 ").arg(650 + 132 * i) + lignes[i];
-        obtenu << QStringLiteral("%1 %2,%3 %4").arg(textes[3 + i].page).arg(textes[3 + i].x).arg(textes[3 + i].y).arg(textes[3 + i].texte);
+        obtenu << QStringLiteral("%1 %2,%3 %4")
+                      .arg(textes[3 + i].page)
+                      .arg(textes[3 + i].x)
+                      .arg(textes[3 + i].y)
+                      .arg(textes[3 + i].texte);
     }
     QCOMPARE(obtenu, attendu);
     const int yTotaux = 650 + 132 * int(lignes.size());
@@ -179,16 +184,20 @@ void TestImpression::totaux_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("textes");
     QTest::newRow("halves to even") << QByteArray("5430\r\n150\r\n 1.50000000000000E+0002\r\n") << "C"
-                                    << QStringList({"Temps Total Utilisé =  1 h 30 mn.", "Temps Total Non Utilisé =  0 h 2 mn.",
+                                    << QStringList({"Temps Total Utilisé =  1 h 30 mn.",
+                                                    "Temps Total Non Utilisé =  0 h 2 mn.",
                                                     "Recette jounalière =  150.00 DA."});
     QTest::newRow("hours not carried") << QByteArray("3570\r\n3600\r\n0\r\n") << "C"
-                                       << QStringList({"Temps Total Utilisé =  0 h 60 mn.", "Temps Total Non Utilisé =  1 h 0 mn.",
+                                       << QStringList({"Temps Total Utilisé =  0 h 60 mn.",
+                                                       "Temps Total Non Utilisé =  1 h 0 mn.",
                                                        "Recette jounalière =  0.00 DA."});
     QTest::newRow("negative") << QByteArray("-100\r\n-4000\r\n-3.75000000000000E+0001\r\n") << "C"
-                              << QStringList({"Temps Total Utilisé =  0 h -2 mn.", "Temps Total Non Utilisé =  -1 h -7 mn.",
+                              << QStringList({"Temps Total Utilisé =  0 h -2 mn.",
+                                              "Temps Total Non Utilisé =  -1 h -7 mn.",
                                               "Recette jounalière =  -37.50 DA."});
     QTest::newRow("decimal comma") << QByteArray("90\r\n0\r\n 1.26166666666666E+0002\r\n") << "fr_FR"
-                                   << QStringList({"Temps Total Utilisé =  0 h 2 mn.", "Temps Total Non Utilisé =  0 h 0 mn.",
+                                   << QStringList({"Temps Total Utilisé =  0 h 2 mn.",
+                                                   "Temps Total Non Utilisé =  0 h 0 mn.",
                                                    "Recette jounalière =  126,17 DA."});
 }
 
@@ -360,16 +369,17 @@ void TestImpression::boutonsEtEtatInchange()
     const EtatJournee avant = Etat();
 
     // Another day, consulted and printed from the consultation window.
-    const QString autre = Ecrire(banc, QStringLiteral("Bil-4-3-2004.txt"),
-                                 Tete(1, 6, "1234\r\n567\r\n 8.95000000000000E+0001\r\n"));
+    const QString autre =
+        Ecrire(banc, QStringLiteral("Bil-4-3-2004.txt"), Tete(1, 6, "1234\r\n567\r\n 8.95000000000000E+0001\r\n"));
     banc.dialogues.fichiers.append(autre);
     Banc::Cliquer(FenBilan, QStringLiteral("BtnConsult"));
     Banc::Cliquer(FenBilanC, QStringLiteral("BtnImpression"));
     QCOMPARE(banc.imprimante.documents.size(), 1);
-    QCOMPARE(Releve(banc.imprimante.documents[0]),
-             QStringList({"1 100,100 Orvanel", "1 100,300 " + autre, "1 0,500 " + EnTeteColonnes,
-                          "1 100,750 Temps Total Utilisé =  0 h 21 mn.", "1 100,850 Temps Total Non Utilisé =  0 h 9 mn.",
-                          "1 100,950 Recette jounalière =  89.50 DA."}));
+    QCOMPARE(
+        Releve(banc.imprimante.documents[0]),
+        QStringList({"1 100,100 Orvanel", "1 100,300 " + autre, "1 0,500 " + EnTeteColonnes,
+                     "1 100,750 Temps Total Utilisé =  0 h 21 mn.", "1 100,850 Temps Total Non Utilisé =  0 h 9 mn.",
+                     "1 100,950 Recette jounalière =  89.50 DA."}));
 
     // The balance window prints today's file, by its bare name.
     Banc::Cliquer(FenBilan, QStringLiteral("BtnImpression"));
@@ -398,13 +408,26 @@ void TestImpression::pdfReel()
         IImprimante &cible;
         int hauteur = 0;
         int pages = 0;
-        explicit Relais(IImprimante &imprimante) : cible(imprimante) {}
+        explicit Relais(IImprimante &imprimante)
+            : cible(imprimante)
+        {}
         std::optional<int> DialogueImpression(QWidget *) override { return 1; }
-        void Commencer() override { cible.Commencer(); pages = 1; }
-        void NouvellePage() override { cible.NouvellePage(); ++pages; }
+        void Commencer() override
+        {
+            cible.Commencer();
+            pages = 1;
+        }
+        void NouvellePage() override
+        {
+            cible.NouvellePage();
+            ++pages;
+        }
         void Terminer() override { cible.Terminer(); }
         int HauteurPage() override { return hauteur = cible.HauteurPage(); }
-        void DefinirPolice(const QString &nom, int points, unsigned style) override { cible.DefinirPolice(nom, points, style); }
+        void DefinirPolice(const QString &nom, int points, unsigned style) override
+        {
+            cible.DefinirPolice(nom, points, style);
+        }
         void Ecrire(int x, int y, const QString &texte) override { cible.Ecrire(x, y, texte); }
         int LargeurPage() override { return cible.LargeurPage(); }
         QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }

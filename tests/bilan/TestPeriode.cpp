@@ -2,9 +2,9 @@
 #include "SessionsDeTest.h"
 
 #include "app/TFenPrincipale.h"
+#include "bilan/FichierJour.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
-#include "bilan/FichierJour.h"
 #include "bilan/TFenPeriode.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Imprimante.h"
@@ -151,8 +151,10 @@ void TestPeriode::sommes_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("recette");
-    QTest::newRow("point") << "C" << "347.00";
-    QTest::newRow("virgule") << "fr_FR" << "347,00";
+    QTest::newRow("point") << "C"
+                           << "347.00";
+    QTest::newRow("virgule") << "fr_FR"
+                             << "347,00";
 }
 
 // The tables, the totals and the unreadable file of a month.
@@ -169,7 +171,8 @@ void TestPeriode::sommes()
              QStringLiteral("Sessions : 4      Temps : 196 mn (3 h 16 mn)      Recette : %1 DA      Jours ouverts : 2")
                  .arg(recette));
     const auto centimes = [&locale](const char *texte) {
-        return locale == QStringLiteral("C") ? QString::fromLatin1(texte) : QString::fromLatin1(texte).replace(u'.', u',');
+        return locale == QStringLiteral("C") ? QString::fromLatin1(texte)
+                                             : QString::fromLatin1(texte).replace(u'.', u',');
     };
     QCOMPARE(Lignes(FenPeriode->TabJours),
              QStringList({"ven. 05/03/2004|3|136|" + centimes("197.00"), "sam. 06/03/2004|1|60|" + centimes("150.00"),
@@ -199,11 +202,21 @@ void TestPeriode::choixRapides_data()
     QTest::addColumn<QString>("debut");
     QTest::addColumn<QString>("fin");
     QTest::addColumn<qint64>("sessions");
-    QTest::newRow("aujourd'hui") << "BtnAujourdhui" << "05/03/2004" << "05/03/2004" << qint64(3);
-    QTest::newRow("cette semaine") << "BtnSemaine" << "01/03/2004" << "07/03/2004" << qint64(4);
-    QTest::newRow("ce mois") << "BtnMois" << "01/03/2004" << "31/03/2004" << qint64(4);
-    QTest::newRow("le mois dernier") << "BtnMoisDernier" << "01/02/2004" << "29/02/2004" << qint64(0);
-    QTest::newRow("cette année") << "BtnAnnee" << "01/01/2004" << "31/12/2004" << qint64(5);
+    QTest::newRow("aujourd'hui") << "BtnAujourdhui"
+                                 << "05/03/2004"
+                                 << "05/03/2004" << qint64(3);
+    QTest::newRow("cette semaine") << "BtnSemaine"
+                                   << "01/03/2004"
+                                   << "07/03/2004" << qint64(4);
+    QTest::newRow("ce mois") << "BtnMois"
+                             << "01/03/2004"
+                             << "31/03/2004" << qint64(4);
+    QTest::newRow("le mois dernier") << "BtnMoisDernier"
+                                     << "01/02/2004"
+                                     << "29/02/2004" << qint64(0);
+    QTest::newRow("cette année") << "BtnAnnee"
+                                 << "01/01/2004"
+                                 << "31/12/2004" << qint64(5);
 }
 
 // Each quick choice sets both fields from the program's clock and sums.
@@ -339,7 +352,8 @@ void TestPeriode::exporter()
     banc.dialogues.enregistrements.append(chemin);
     Banc::Cliquer(FenPeriode, QStringLiteral("BtnExporter"));
     const QByteArray octets = Banc::LireFichier(chemin);
-    QVERIFY(octets.startsWith("\xEF\xBB\xBF" "Date;Poste;"));
+    QVERIFY(octets.startsWith("\xEF\xBB\xBF"
+                              "Date;Poste;"));
     QVERIFY(octets.contains("05/03/2004;3;09:05:03;10:20:45;76;Simple;126,17;Bil-5-3-2004-1.txt\r\n"));
     QVERIFY(octets.endsWith("Total;4;196;347,00\r\n"));
     QVERIFY(banc.boites.montrees.isEmpty());
@@ -381,9 +395,9 @@ void TestPeriode::imprimer()
         QVERIFY2(t.y >= 0 && t.y + 144 <= banc.imprimante.hauteurPage, qPrintable(t.texte));
     }
     QCOMPARE(textes.first(), QStringLiteral("Bilan de la période du 01/03/2004 au 31/03/2004"));
-    for (const char *attendu : {"Sessions : 4", "Recette : 347.00 DA", "Par profil", "Par poste", "Par jour",
-                                "05/03/2004", "197.00", "Poste 18", "Privilégié",
-                                "Bil-8-3-2004.txt : Saisie numérique incorrecte"})
+    for (const char *attendu :
+         {"Sessions : 4", "Recette : 347.00 DA", "Par profil", "Par poste", "Par jour", "05/03/2004", "197.00",
+          "Poste 18", "Privilégié", "Bil-8-3-2004.txt : Saisie numérique incorrecte"})
         QVERIFY2(textes.contains(QString::fromUtf8(attendu)), attendu);
     QCOMPARE(document.images.size(), 2);
     for (const ImprimanteTest::Image &image : document.images) {
@@ -434,10 +448,20 @@ void TestPeriode::pdfReel()
         int pages = 0;
         int images = 0;
         bool dehors = false;
-        explicit Relais(IImprimante &imprimante) : cible(imprimante) {}
+        explicit Relais(IImprimante &imprimante)
+            : cible(imprimante)
+        {}
         std::optional<int> DialogueImpression(QWidget *) override { return 1; }
-        void Commencer() override { cible.Commencer(); pages = 1; }
-        void NouvellePage() override { cible.NouvellePage(); ++pages; }
+        void Commencer() override
+        {
+            cible.Commencer();
+            pages = 1;
+        }
+        void NouvellePage() override
+        {
+            cible.NouvellePage();
+            ++pages;
+        }
         void Terminer() override { cible.Terminer(); }
         int HauteurPage() override { return cible.HauteurPage(); }
         void DefinirPolice(const QString &nom, int points, unsigned style) override
@@ -447,7 +471,8 @@ void TestPeriode::pdfReel()
         void Ecrire(int x, int y, const QString &texte) override
         {
             const QSize taille = cible.TailleTexte(texte);
-            dehors = dehors || x < 0 || x + taille.width() > cible.LargeurPage() || y + taille.height() > cible.HauteurPage();
+            dehors = dehors || x < 0 || x + taille.width() > cible.LargeurPage() ||
+                y + taille.height() > cible.HauteurPage();
             cible.Ecrire(x, y, texte);
         }
         int LargeurPage() override { return cible.LargeurPage(); }

@@ -46,11 +46,21 @@ void Jouer(const QString &etapes)
             qFatal("Etape illisible: %s", qPrintable(etape));
         Banc::Heure(m.captured(2).toInt(), m.captured(3).toInt(), 0);
         switch (m.captured(1).front().unicode()) {
-        case u'R': CliquerPoste(3, "BoutReinit"); break;
-        case u'C': CliquerPoste(3, "BoutCompt"); break;
-        case u'D': CliquerInter("Button1"); break;
-        case u'F': CliquerInter("Button2"); break;
-        case u'O': CliquerInter("BitBtn1"); break;
+        case u'R':
+            CliquerPoste(3, "BoutReinit");
+            break;
+        case u'C':
+            CliquerPoste(3, "BoutCompt");
+            break;
+        case u'D':
+            CliquerInter("Button1");
+            break;
+        case u'F':
+            CliquerInter("Button2");
+            break;
+        case u'O':
+            CliquerInter("BitBtn1");
+            break;
         }
     }
 }

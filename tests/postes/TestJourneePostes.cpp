@@ -46,7 +46,7 @@ private Q_SLOTS:
         TempsDeConnexion();
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"),
                  Banc::Lignes({"2", "6", "9000", "0", " 1.26166666666666E+0002", "         3", "  9  h 5  mn 3  s",
-                         "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17"}));
+                               "  10  h 20  mn 45  s", "               76", "      Simple", "          126.17"}));
         QVERIFY(banc.boites.montrees.isEmpty());
     }
 
@@ -88,11 +88,10 @@ private Q_SLOTS:
         // Post 1: 2400 s less 360 s of outages, 2040 s, 34 mn, 34.00 DA.
         // Post 12: 2985 s less 360 s, 2625 s, 44 mn (43.75), 120 DA/h: 87.50 DA.
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"),
-                 Banc::Lignes({"3", "6", "9000", "360", " 1.21500000000000E+0002",
-                         "         1", "  9  h 0  mn 0  s", "  9  h 40  mn 0  s", "               34",
-                         "      Simple", "          34.00",
-                         "         12", "  9  h 10  mn 15  s", "  10  h 0  mn 0  s", "               44",
-                         "      Privilégié", "          87.50"}));
+                 Banc::Lignes({"3", "6", "9000", "360", " 1.21500000000000E+0002", "         1", "  9  h 0  mn 0  s",
+                               "  9  h 40  mn 0  s", "               34", "      Simple", "          34.00",
+                               "         12", "  9  h 10  mn 15  s", "  10  h 0  mn 0  s", "               44",
+                               "      Privilégié", "          87.50"}));
         QCOMPARE(Etat().NbSessions, 2);
     }
 };

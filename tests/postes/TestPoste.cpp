@@ -83,14 +83,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QString>("numero");
-        QTest::newRow("1") << 1 << "Poste de travail:" << " 1";
-        QTest::newRow("2") << 2 << "Poste de travail" << " 2";
-        QTest::newRow("3") << 3 << "Poste de travail:" << "3";
-        QTest::newRow("4") << 4 << "Poste de travail:" << " 4";
-        QTest::newRow("5") << 5 << "Poste de travail:" << "5";
-        QTest::newRow("9") << 9 << "Poste de travail:" << "9";
-        QTest::newRow("10") << 10 << "Poste de travail:" << " 10";
-        QTest::newRow("18") << 18 << "Poste de travail:" << " 18";
+        QTest::newRow("1") << 1 << "Poste de travail:"
+                           << " 1";
+        QTest::newRow("2") << 2 << "Poste de travail"
+                           << " 2";
+        QTest::newRow("3") << 3 << "Poste de travail:"
+                           << "3";
+        QTest::newRow("4") << 4 << "Poste de travail:"
+                           << " 4";
+        QTest::newRow("5") << 5 << "Poste de travail:"
+                           << "5";
+        QTest::newRow("9") << 9 << "Poste de travail:"
+                           << "9";
+        QTest::newRow("10") << 10 << "Poste de travail:"
+                            << " 10";
+        QTest::newRow("18") << 18 << "Poste de travail:"
+                            << " 18";
     }
     void parPoste()
     {
@@ -196,8 +204,9 @@ private Q_SLOTS:
         QCOMPARE(Etat().RecetteJour, 29.5);
         QCOMPARE(Etat().PrixSimple, 60);
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
-        QCOMPARE(LigneBilan(1), (QStringList{"         4", "  10  h 0  mn 0  s", "  10  h 29  mn 30  s",
-                                             "               30", "      Simple", "          29.50"}));
+        QCOMPARE(LigneBilan(1),
+                 (QStringList{"         4", "  10  h 0  mn 0  s", "  10  h 29  mn 30  s", "               30",
+                              "      Simple", "          29.50"}));
         QVERIFY(!Banc::LireFichier("Bil-5-3-2004.txt").isEmpty());
         QVERIFY(banc.boites.montrees.isEmpty());
 
@@ -221,13 +230,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("prix");
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QString>("montant");
-        QTest::newRow("30 s") << 30 << Prix60 << "0 mn" << "0.50 DA";
-        QTest::newRow("89 s") << 89 << Prix60 << "1 mn" << "1.48 DA";
-        QTest::newRow("90 s") << 90 << Prix60 << "2 mn" << "1.50 DA";
-        QTest::newRow("150 s") << 150 << Prix60 << "2 mn" << "2.50 DA";
-        QTest::newRow("0 s") << 0 << Prix60 << "0 mn" << "0.00 DA";
+        QTest::newRow("30 s") << 30 << Prix60 << "0 mn"
+                              << "0.50 DA";
+        QTest::newRow("89 s") << 89 << Prix60 << "1 mn"
+                              << "1.48 DA";
+        QTest::newRow("90 s") << 90 << Prix60 << "2 mn"
+                              << "1.50 DA";
+        QTest::newRow("150 s") << 150 << Prix60 << "2 mn"
+                               << "2.50 DA";
+        QTest::newRow("0 s") << 0 << Prix60 << "0 mn"
+                             << "0.00 DA";
         // 2 000 000 x 3600 does not fit in 32 bits.
-        QTest::newRow("prix élevé") << 3600 << QByteArray("2000000\r\n1\r\n1\r\n") << "60 mn" << "2000000.00 DA";
+        QTest::newRow("prix élevé") << 3600 << QByteArray("2000000\r\n1\r\n1\r\n") << "60 mn"
+                                    << "2000000.00 DA";
     }
     void arrondis()
     {
@@ -256,9 +271,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("profil");
         QTest::addColumn<QString>("montant");
-        QTest::newRow("Simple") << "RadioButton1" << "Simple" << "20.00 DA";
-        QTest::newRow("Abonné") << "RadioButton2" << "Abonné" << "30.00 DA";
-        QTest::newRow("Privilégié") << "RadioButton3" << "Privilégié" << "40.00 DA";
+        QTest::newRow("Simple") << "RadioButton1"
+                                << "Simple"
+                                << "20.00 DA";
+        QTest::newRow("Abonné") << "RadioButton2"
+                                << "Abonné"
+                                << "30.00 DA";
+        QTest::newRow("Privilégié") << "RadioButton3"
+                                    << "Privilégié"
+                                    << "40.00 DA";
     }
     void profils()
     {
@@ -353,8 +374,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contenu");
         QTest::addColumn<QString>("message");
         QTest::newRow("absent") << false << QByteArray() << "Fichier introuvable.";
-        QTest::newRow("ligne non entière") << true << QByteArray("abc\r\n60\r\n60\r\n")
-                                           << "'abc' n'est pas une valeur entière correcte.";
+        QTest::newRow("ligne non entière")
+            << true << QByteArray("abc\r\n60\r\n60\r\n") << "'abc' n'est pas une valeur entière correcte.";
         QTest::newRow("deux lignes") << true << QByteArray("60\r\n60\r\n")
                                      << "'' n'est pas une valeur entière correcte.";
     }
@@ -414,9 +435,8 @@ private Q_SLOTS:
         Banc::Heure(9, 0, 0);
         Reinitialiser(13);
         ConfirmerInterruption();
-        Pannes::Definir([](Pannes::Etape etape, const QString &) {
-            return etape == Pannes::Etape::Renommage ? ENOSPC : 0;
-        });
+        Pannes::Definir(
+            [](Pannes::Etape etape, const QString &) { return etape == Pannes::Etape::Renommage ? ENOSPC : 0; });
         Banc::Heure(9, 6, 0);
         Comptabiliser(13);
         Pannes::Retirer();
@@ -449,8 +469,9 @@ private Q_SLOTS:
         QCOMPARE(Texte(14, "TempCon"), QStringLiteral("20 mn"));
         QCOMPARE(Texte(14, "PrixCon"), QStringLiteral("20.00 DA"));
         QCOMPARE(Etat().RecetteJour, 20.0);
-        QCOMPARE(LigneBilan(1), (QStringList{"         14", "  23  h 50  mn 0  s", "  0  h 10  mn 0  s",
-                                              "               20", "      Simple", "          20.00"}));
+        QCOMPARE(LigneBilan(1),
+                 (QStringList{"         14", "  23  h 50  mn 0  s", "  0  h 10  mn 0  s", "               20",
+                              "      Simple", "          20.00"}));
         QVERIFY(QFile::exists("Bil-6-3-2004.txt"));
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
     }
@@ -466,10 +487,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prixCon");
 
         const QDate j(2004, 3, 5);
-        QTest::newRow("horloge reculée de 3 mn") << QDateTime(j, QTime(10, 0)) << QDateTime(j, QTime(9, 57))
-                                                 << "9  h 57  mn 0  s" << "0 mn" << "0.00 DA";
+        QTest::newRow("horloge reculée de 3 mn")
+            << QDateTime(j, QTime(10, 0)) << QDateTime(j, QTime(9, 57)) << "9  h 57  mn 0  s"
+            << "0 mn"
+            << "0.00 DA";
         QTest::newRow("25 heures") << QDateTime(j, QTime(10, 0)) << QDateTime(j.addDays(1), QTime(11, 0))
-                                   << "11  h 0  mn 0  s" << "1500 mn" << "1500.00 DA";
+                                   << "11  h 0  mn 0  s"
+                                   << "1500 mn"
+                                   << "1500.00 DA";
     }
     void dureesReelles()
     {

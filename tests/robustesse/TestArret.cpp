@@ -242,7 +242,8 @@ struct Modele
             cellules << QString(9, u' ') + QString::number(a.poste) << QStringLiteral("  ") + p->second.debut
                      << QStringLiteral("  ") + Heure(a.t)
                      << QString(15, u' ') + QString::number(MinutesDuree(std::int32_t(duree)))
-                     << QStringLiteral("      Simple") << QString(10, u' ') + TexteMonnaie(60.0 * double(duree) / 3600.0);
+                     << QStringLiteral("      Simple")
+                     << QString(10, u' ') + TexteMonnaie(60.0 * double(duree) / 3600.0);
             occupes.erase(p);
         } else if (a.type == u'D') {
             if (inter)
@@ -310,8 +311,8 @@ int Entier(const char *variable, int defaut)
 // handlers.
 bool Intercepte(qint64 pid, int signal)
 {
-    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()
-        != QFileInfo(QStringLiteral(TAVELIS_BINAIRE)).canonicalFilePath())
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() !=
+        QFileInfo(QStringLiteral(TAVELIS_BINAIRE)).canonicalFilePath())
         return false;
     QFile statut(QStringLiteral("/proc/%1/status").arg(pid));
     if (!statut.open(QIODevice::ReadOnly))
@@ -334,9 +335,11 @@ QStringList Entrees(const QString &dossier)
 QStringList Photo(const QString &dossier)
 {
     QStringList photo;
-    for (const QFileInfo &info : QDir(dossier).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                             | QDir::NoDotAndDotDot, QDir::Name))
-        photo << QStringLiteral("%1 %2 %3").arg(info.fileName()).arg(info.size())
+    for (const QFileInfo &info :
+         QDir(dossier).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        photo << QStringLiteral("%1 %2 %3")
+                     .arg(info.fileName())
+                     .arg(info.size())
                      .arg(info.lastModified().toMSecsSinceEpoch());
     return photo;
 }
@@ -522,8 +525,7 @@ private Q_SLOTS:
         const int coupures = Entier("TAVELIS_COUPURES", 25);
         const int duree = Entier("TAVELIS_DUREE_COUPURES", 300);
         const quint32 graine = Graine();
-        qInfo("graine %u (TAVELIS_GRAINE=%u pour rejouer), %d coupures, %d s au plus", graine, graine, coupures,
-              duree);
+        qInfo("graine %u (TAVELIS_GRAINE=%u pour rejouer), %d coupures, %d s au plus", graine, graine, coupures, duree);
         QRandomGenerator alea(graine);
         DossierDeTravail dossier;
         Banc::EcrireFichier(QStringLiteral("Prix"), Prix60);
@@ -573,7 +575,8 @@ private Q_SLOTS:
                         for (const Modele &m : std::as_const(candidats))
                             attendus << m.Signature();
                         QFAIL(qPrintable(QStringLiteral("coupure %1: repris\n  %2\nattendu l'un de\n  %3")
-                                             .arg(faites).arg(restaure, attendus.join(QStringLiteral("\n  ")))));
+                                             .arg(faites)
+                                             .arg(restaure, attendus.join(QStringLiteral("\n  ")))));
                     }
                     enVol += trouve != candidats.begin();
                     candidats = {*trouve};

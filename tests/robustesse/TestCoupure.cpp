@@ -53,8 +53,7 @@ constexpr qint64 DelaiMaxUs = 60000;
 // Row i of every day-file version (i >= 1), the same in all of them.
 QStringList CellulesLigne(int i)
 {
-    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"),
-                                      QStringLiteral("Privilégié")};
+    static const QString Profils[] = {QStringLiteral("Simple"), QStringLiteral("Abonné"), QStringLiteral("Privilégié")};
     return {QString(9, u' ') + QString::number(i % 18 + 1),
             QStringLiteral("  8  h %1  mn 0  s").arg(i % 60),
             QStringLiteral("  9  h %1  mn 30  s").arg(i % 60),
@@ -89,9 +88,9 @@ QByteArray OctetsJour(int k)
         finLigne.append(lignes.size());
     }
     const EcrivainJour::Totaux totaux = TotauxVersion(k);
-    return QByteArray::number(k + 1) + "\r\n6\r\n" + QByteArray::number(totaux.connexion) + "\r\n"
-           + QByteArray::number(totaux.deconnexion) + "\r\n" + TexteReel(totaux.recette).toLatin1() + "\r\n"
-           + lignes.left(finLigne[k]);
+    return QByteArray::number(k + 1) + "\r\n6\r\n" + QByteArray::number(totaux.connexion) + "\r\n" +
+        QByteArray::number(totaux.deconnexion) + "\r\n" + TexteReel(totaux.recette).toLatin1() + "\r\n" +
+        lignes.left(finLigne[k]);
 }
 
 QByteArray OctetsPrix(int k)
@@ -228,8 +227,7 @@ quint32 Graine()
 void Attendre(int microsecondes)
 {
     timespec t{microsecondes / 1000000, long(microsecondes % 1000000) * 1000};
-    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {}
 }
 
 } // namespace
@@ -265,12 +263,12 @@ class TestCoupure : public QObject
         }
         const qint64 ecoule = chrono.isValid() ? chrono.nsecsElapsed() / 1000 : 0;
         ::kill(pid, SIGKILL);
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
         ::close(tube[0]);
         QVERIFY2(version == 6, "l'enfant n'a pas fini six versions");
         microsecondes = ecoule;
-        const QStringList entrees = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entrees =
+            QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &entree : entrees)
             QVERIFY(QFile::remove(entree));
     }
@@ -324,8 +322,7 @@ class TestCoupure : public QObject
             if (vie.isValid())
                 tempsEnfants += vie.nsecsElapsed() / 1000;
             int statut = 0;
-            while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {}
             QVERIFY2(pret == 0, "l'enfant ne s'est pas annoncé");
             int derniere = 0;
             int lue = 0;
@@ -340,8 +337,8 @@ class TestCoupure : public QObject
             finies += derniere > 0 ? derniere - k0 + 1 : 0;
 
             // At most the one temporary file that was in flight.
-            QStringList entrees = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot, QDir::Name);
+            QStringList entrees =
+                QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             const QStringList restes = entrees.filter(QRegularExpression(QStringLiteral("^\\.")));
             QVERIFY2(restes.size() <= 1, qPrintable(restes.join(u' ')));
             for (const QString &reste : restes) {
@@ -387,9 +384,10 @@ class TestCoupure : public QObject
                          qPrintable(QStringLiteral("version %1, dernière finie %2").arg(version).arg(derniere)));
                 enCours += version == derniere + 1;
             } else {
-                QVERIFY2(version == k0 || version == surDisque,
-                         qPrintable(QStringLiteral("version %1, première %2, d'avant %3")
-                                        .arg(version).arg(k0).arg(surDisque)));
+                QVERIFY2(
+                    version == k0 || version == surDisque,
+                    qPrintable(
+                        QStringLiteral("version %1, première %2, d'avant %3").arg(version).arg(k0).arg(surDisque)));
                 enCours += version == k0;
             }
             surDisque = version;
@@ -415,20 +413,14 @@ private Q_SLOTS:
         Pannes::Retirer();
     }
 
-    void cleanup()
-    {
-        m_dossier.reset();
-    }
+    void cleanup() { m_dossier.reset(); }
 
     void fichierDuJour()
     {
         Campagne({Jour, EnfantJour, VerifierJour, QRegularExpression(QStringLiteral("^Bil-5-3-2004-\\d+\\.txt$"))});
     }
 
-    void fichierPrix()
-    {
-        Campagne({Prix, EnfantPrix, VerifierPrix, QRegularExpression()});
-    }
+    void fichierPrix() { Campagne({Prix, EnfantPrix, VerifierPrix, QRegularExpression()}); }
 };
 
 QTEST_GUILESS_MAIN(TestCoupure)

@@ -45,16 +45,15 @@ constexpr qint64 FacteurMemoire = 1;
 const QByteArray Exemple = "2\r\n6\r\n9000\r\n0\r\n 1.26166666666666E+0002\r\n"
                            "         3\r\n  9  h 5  mn 3  s\r\n  10  h 20  mn 45  s\r\n"
                            "               76\r\n      Simple\r\n          126.17\r\n";
-const QStringList CellulesExemple = {"         3", "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
-                                     "               76", "      Simple", "          126.17"};
+const QStringList CellulesExemple = {"         3",        "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
+                                     "               76", "      Simple",      "          126.17"};
 const QString Six(6, u' ');
 const QString Zero = QStringLiteral("0 h 0 mn.");
 const QString MessageSaisie = QStringLiteral("Saisie numérique incorrecte.");
 constexpr qsizetype DixMo = 10 * 1024 * 1024;
 
 // The bytes of a literal that holds NULs.
-template<qsizetype N>
-QByteArray Octets(const char (&texte)[N])
+template <qsizetype N> QByteArray Octets(const char (&texte)[N])
 {
     return QByteArray(texte, N - 1);
 }
@@ -238,9 +237,9 @@ enum class Hostile {
     LienPeripherique, // a link to a device node
     Fifo,
     Dossier,
-    DevZero,          // a link to /dev/zero (for a save, to a node of the same device)
-    Creux,            // a sparse file of 1 GB: NUL bytes only
-    LienJour,         // a link to a day file: a regular file, read through the link
+    DevZero,  // a link to /dev/zero (for a save, to a node of the same device)
+    Creux,    // a sparse file of 1 GB: NUL bytes only
+    LienJour, // a link to a day file: a regular file, read through the link
 };
 
 // Made under `chemin`, its other nodes in `dossier`; false when the system
@@ -250,8 +249,8 @@ bool CreerHostile(Hostile genre, const QString &dossier, const QString &chemin, 
     const QByteArray nom = QFile::encodeName(chemin);
     const auto noeud = [&](const char *nomNoeud, unsigned mineur) {
         const QByteArray cible = QFile::encodeName(QDir(dossier).filePath(QLatin1String(nomNoeud)));
-        if (::access(cible.constData(), F_OK) != 0
-            && ::mknod(cible.constData(), S_IFCHR | 0666, makedev(1, mineur)) != 0)
+        if (::access(cible.constData(), F_OK) != 0 &&
+            ::mknod(cible.constData(), S_IFCHR | 0666, makedev(1, mineur)) != 0)
             return false;
         return ::symlink(cible.constData(), nom.constData()) == 0;
     };
@@ -286,17 +285,25 @@ QString Nature(const QString &chemin)
 {
     const QByteArray nom = QFile::encodeName(chemin);
     const auto genre = [](mode_t mode) {
-        return S_ISREG(mode) ? "file" : S_ISDIR(mode) ? "folder" : S_ISCHR(mode) ? "device" : S_ISFIFO(mode) ? "fifo"
-            : S_ISLNK(mode) ? "link" : "other";
+        return S_ISREG(mode) ? "file"
+            : S_ISDIR(mode)  ? "folder"
+            : S_ISCHR(mode)  ? "device"
+            : S_ISFIFO(mode) ? "fifo"
+            : S_ISLNK(mode)  ? "link"
+                             : "other";
     };
-    struct stat lien{};
-    struct stat cible{};
+    struct stat lien
+    {
+    };
+    struct stat cible
+    {
+    };
     if (::lstat(nom.constData(), &lien) != 0)
         return QStringLiteral("none");
     QString nature = QLatin1String(genre(lien.st_mode));
     if (S_ISLNK(lien.st_mode))
-        nature += QStringLiteral(" to ") + (::stat(nom.constData(), &cible) == 0 ? QLatin1String(genre(cible.st_mode))
-                                                                                : QLatin1String("nothing"));
+        nature += QStringLiteral(" to ") +
+            (::stat(nom.constData(), &cible) == 0 ? QLatin1String(genre(cible.st_mode)) : QLatin1String("nothing"));
     return nature;
 }
 
@@ -359,10 +366,11 @@ void TestEntreesInvalides::consultation_data()
 
     // Lying heads: the rows past the end of the file are empty, on the screen
     // up to a bound, on paper up to the report's 2000 lines.
-    QTest::newRow("2000000000 rows")
-        << Tete("2000000000", "6") + Lignes(12) << QString() << int(LignesMaxBilan + 1) << 6 << Noms(12) << zeros
-        << QStringList({Six + Noms(12).mid(0, 6).join(Six), Six + Noms(12).mid(6).join(Six)})
-               + QStringList(1998, QString(6 * 6, u' '));
+    QTest::newRow("2000000000 rows") << Tete("2000000000", "6") + Lignes(12) << QString() << int(LignesMaxBilan + 1)
+                                     << 6 << Noms(12) << zeros
+                                     << QStringList(
+                                            {Six + Noms(12).mid(0, 6).join(Six), Six + Noms(12).mid(6).join(Six)}) +
+            QStringList(1998, QString(6 * 6, u' '));
     QTest::newRow("-2147483648 rows") << Tete("-2147483648", "6") + Lignes(6) << QString() << 1 << 6 << QStringList()
                                       << zeros << QStringList();
     // One cell a row on the screen; an empty line a row on paper.
@@ -374,24 +382,29 @@ void TestEntreesInvalides::consultation_data()
     erreur("binary: a PNG picture", Binaire(4096, 1));
     erreur("bytes undefined in the code page as the head", "\x81\r\n\x8d\r\n0\r\n0\r\n0\r\n" + Lignes(6));
     QTest::newRow("bytes undefined in the code page as cells")
-        << Tete("2", "6") + "\x81\r\n\x8d\r\n\x8f\r\n\x90\r\n\x9d\r\n\x80\x9f\r\n" << QString() << 2 << 6
-        << QStringList({"\u0081", "\u008d", "\u008f", "\u0090", "\u009d", "\u20ac\u0178"}) << zeros
-        << QStringList({Six + "\u0081" + Six + "\u008d" + Six + "\u008f" + Six + "\u0090" + Six + "\u009d" + Six
-                        + "\u20ac\u0178"});
+        << Tete("2", "6") + "\x81\r\n\x8d\r\n\x8f\r\n\x90\r\n\x9d\r\n\x80\x9f\r\n"
+        << QString() << 2 << 6 << QStringList({"\u0081", "\u008d", "\u008f", "\u0090", "\u009d", "\u20ac\u0178"})
+        << zeros
+        << QStringList({Six + "\u0081" + Six + "\u008d" + Six + "\u008f" + Six + "\u0090" + Six + "\u009d" + Six +
+                        "\u20ac\u0178"});
 
     // A NUL is a blank before a number and ends it; in a cell it is a character.
     const QString aNulB = QString::fromLatin1("a\0b", 3);
     const QString nul(QChar(0));
-    QTest::newRow("NUL bytes") << Octets("\0\0" "2\0" "9\r\n\0" "6\r\n0\r\n0\r\n0\r\na\0b\r\n\0\r\nc\r\nd\r\ne\r\nf\r\n")
+    QTest::newRow("NUL bytes") << Octets("\0\0"
+                                         "2\0"
+                                         "9\r\n\0"
+                                         "6\r\n0\r\n0\r\n0\r\na\0b\r\n\0\r\nc\r\nd\r\ne\r\nf\r\n")
                                << QString() << 2 << 6 << QStringList({aNulB, nul, "c", "d", "e", "f"}) << zeros
-                               << QStringList({Six + aNulB + Six + nul + Six + "c" + Six + "d" + Six + "e" + Six + "f"});
+                               << QStringList(
+                                      {Six + aNulB + Six + nul + Six + "c" + Six + "d" + Six + "e" + Six + "f"});
 
     erreur("10 MB line of digits as the head", QByteArray(DixMo, '7') + "\r\n6\r\n");
     QTest::newRow("10 MB cell") << Tete("2", "6") + QByteArray(DixMo, 'x') + "\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"
                                 << QString() << 2 << 6 << QStringList({QString(25, u'x'), "b", "c", "d", "e", "f"})
                                 << zeros
-                                << QStringList({Six + QString(25, u'x') + Six + "b" + Six + "c" + Six + "d" + Six + "e"
-                                                + Six + "f"});
+                                << QStringList({Six + QString(25, u'x') + Six + "b" + Six + "c" + Six + "d" + Six +
+                                                "e" + Six + "f"});
 
     QByteArray crSeuls = Exemple;
     crSeuls.replace("\r\n", "\r");
@@ -403,10 +416,12 @@ void TestEntreesInvalides::consultation_data()
     lfSeuls.replace("\r\n", "\n");
     QTest::newRow("LF-only line ends") << lfSeuls << QString() << 2 << 1 << QStringList() << zeros
                                        << QStringList({QString()});
-    QTest::newRow("Ctrl-Z in the head")
-        << QByteArray("2\r\n6\r\n9000\r\n\x1a" "0\r\n 1.26166666666666E+0002\r\n") + Lignes(6) << QString() << 2 << 6
-        << QStringList() << QStringList({QStringLiteral("2 h 30 mn."), Zero, QStringLiteral("0.00 DA")})
-        << QStringList({QString(36, u' ')});
+    QTest::newRow("Ctrl-Z in the head") << QByteArray("2\r\n6\r\n9000\r\n\x1a"
+                                                      "0\r\n 1.26166666666666E+0002\r\n") +
+            Lignes(6) << QString() << 2 << 6
+                                        << QStringList()
+                                        << QStringList({QStringLiteral("2 h 30 mn."), Zero, QStringLiteral("0.00 DA")})
+                                        << QStringList({QString(36, u' ')});
 }
 
 void TestEntreesInvalides::consultation()
@@ -449,9 +464,10 @@ void TestEntreesInvalides::consultation()
         QCOMPARE(Boites(banc), QStringList());
         QCOMPARE(Corps(banc), corps);
         // The paper's totals say what the labels say.
-        QCOMPARE(Totaux(banc), QStringList({QStringLiteral("Temps Total Utilisé =  ") + etiquettes[0],
-                                            QStringLiteral("Temps Total Non Utilisé =  ") + etiquettes[1],
-                                            QStringLiteral("Recette jounalière =  ") + etiquettes[2] + u'.'}));
+        QCOMPARE(Totaux(banc),
+                 QStringList({QStringLiteral("Temps Total Utilisé =  ") + etiquettes[0],
+                              QStringLiteral("Temps Total Non Utilisé =  ") + etiquettes[1],
+                              QStringLiteral("Recette jounalière =  ") + etiquettes[2] + u'.'}));
         QVERIFY(banc.imprimante.documents[0].termine);
     }
     // The running day is untouched either way.
@@ -532,11 +548,14 @@ void TestEntreesInvalides::tarifs_data()
                                << QString() << -1;
     QTest::newRow("beyond 32 bits") << QByteArray("150\r\n2147483648\r\n1\r\n")
                                     << QStringList({"150", "2147483648", "1"}) << refus("2147483648") << 0;
-    QTest::newRow("binary: a PNG picture") << Binaire(4096, 3) << QStringList({"\u2030PNG", "", ""})
-                                           << refus("\u2030PNG") << 0;
-    const QString unNul = QString::fromLatin1("1\0" "00", 4);
-    QTest::newRow("NUL bytes") << Octets("1\0" "00\r\n1\r\n1\r\n") << QStringList({unNul, "1", "1"})
-                               << refus(unNul) << 0;
+    QTest::newRow("binary: a PNG picture")
+        << Binaire(4096, 3) << QStringList({"\u2030PNG", "", ""}) << refus("\u2030PNG") << 0;
+    const QString unNul = QString::fromLatin1("1\0"
+                                              "00",
+                                              4);
+    QTest::newRow("NUL bytes") << Octets("1\0"
+                                         "00\r\n1\r\n1\r\n")
+                               << QStringList({unNul, "1", "1"}) << refus(unNul) << 0;
     // Read no further than one character past the longest number; the
     // message quotes 40 characters.
     QTest::newRow("10 MB line") << QByteArray(DixMo, '1') + "\r\n150\r\n150\r\n"
@@ -545,8 +564,9 @@ void TestEntreesInvalides::tarifs_data()
                                        << QString() << 150;
     QTest::newRow("LF-only line ends") << QByteArray("150\n120\n100\n") << QStringList({"150\n120\n100\n", "", ""})
                                        << refus("150\n120\n100\n") << 0;
-    QTest::newRow("Ctrl-Z in line 2") << QByteArray("150\r\n12\x1a" "0\r\n100\r\n") << QStringList({"150", "12", ""})
-                                      << refus(QString()) << 0;
+    QTest::newRow("Ctrl-Z in line 2") << QByteArray("150\r\n12\x1a"
+                                                    "0\r\n100\r\n")
+                                      << QStringList({"150", "12", ""}) << refus(QString()) << 0;
     QTest::newRow("bytes undefined in the code page")
         << QByteArray("\x81\r\n\x8d\r\n\x9d\r\n") << QStringList({"\u0081", "\u008d", "\u009d"}) << refus("\u0081")
         << 0;
@@ -602,10 +622,10 @@ void TestEntreesInvalides::tarifs()
 void TestEntreesInvalides::nomsHostiles_data()
 {
     QTest::addColumn<Hostile>("genre");
-    QTest::addColumn<QString>("lecture");     // consultation and print
-    QTest::addColumn<QString>("chargePrix");  // the configuration window opens
-    QTest::addColumn<QString>("sauvePrix");   // its OK
-    QTest::addColumn<QString>("nature");      // "Prix" afterwards
+    QTest::addColumn<QString>("lecture");    // consultation and print
+    QTest::addColumn<QString>("chargePrix"); // the configuration window opens
+    QTest::addColumn<QString>("sauvePrix");  // its OK
+    QTest::addColumn<QString>("nature");     // "Prix" afterwards
 
     const QString refus = QStringLiteral("Accès au fichier refusé.");
     QTest::newRow("link to a device") << Hostile::LienPeripherique << refus << refus << refus << "link to device";
@@ -682,8 +702,9 @@ void TestEntreesInvalides::nomsHostiles()
         chrono.restart();
         Comptabiliser(1);
         QVERIFY2(chrono.elapsed() < BorneMs, qPrintable(QString::number(chrono.elapsed())));
-        QCOMPARE(Boites(banc), QStringList({u'\'' + QString(40, QChar(0))
-                                            + QStringLiteral("…' n'est pas une valeur entière correcte.")}));
+        QCOMPARE(
+            Boites(banc),
+            QStringList({u'\'' + QString(40, QChar(0)) + QStringLiteral("…' n'est pas une valeur entière correcte.")}));
         banc.boites.Acquitter();
         FenConfig->Montrer();
     }

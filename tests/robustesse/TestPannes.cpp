@@ -108,8 +108,8 @@ QStringList TextesBoites(const BoitesTest &boites)
 {
     QStringList textes;
     for (const BoitesTest::Boite &boite : boites.montrees)
-        textes << (boite.genre == GenreBoite::Erreur ? QStringLiteral("erreur: ") : QStringLiteral("autre: "))
-                      + boite.texte;
+        textes << (boite.genre == GenreBoite::Erreur ? QStringLiteral("erreur: ") : QStringLiteral("autre: ")) +
+                boite.texte;
     return textes;
 }
 
@@ -244,8 +244,8 @@ int EnfantDroits(const QString &fichier, bool dossierEntier, mode_t mode)
         Sortie(texte);
     banc.boites.Acquitter();
     if (fichier == Prix)
-        Sortie((FenConfig->isVisible() ? QStringLiteral("visible ") : QStringLiteral("cachée "))
-               + Editions().join(u'|'));
+        Sortie((FenConfig->isVisible() ? QStringLiteral("visible ") : QStringLiteral("cachée ")) +
+               Editions().join(u'|'));
     return 0;
 }
 
@@ -269,8 +269,7 @@ private Q_SLOTS:
         for (const char *operation : {"Tc", "comptabilisation", "OK configuration"}) {
             QTest::addRow("%s, tmpfs plein", operation) << QString::fromLatin1(operation) << Tmpfs;
             QTest::addRow("%s, écriture", operation) << QString::fromLatin1(operation) << SeamEcriture;
-            QTest::addRow("%s, synchronisation", operation) << QString::fromLatin1(operation)
-                                                             << SeamSynchronisation;
+            QTest::addRow("%s, synchronisation", operation) << QString::fromLatin1(operation) << SeamSynchronisation;
         }
     }
 
@@ -310,9 +309,9 @@ private Q_SLOTS:
             premier = Lignes({"2", "6", "0", "0", " 5.00000000000000E+0001", "         3", "  9  h 0  mn 0  s",
                               "  9  h 30  mn 0  s", "               30", "      Simple", "          50.00"});
             repris = Lignes({"3", "6", "10800", "0", " 1.50000000000000E+0002", "         3", "  9  h 0  mn 0  s",
-                             "  9  h 30  mn 0  s", "               30", "      Simple", "          50.00",
-                             "         4", "  9  h 0  mn 0  s", "  10  h 0  mn 0  s", "               60",
-                             "      Simple", "          100.00"});
+                             "  9  h 30  mn 0  s", "               30", "      Simple", "          50.00", "         4",
+                             "  9  h 0  mn 0  s", "  10  h 0  mn 0  s", "               60", "      Simple",
+                             "          100.00"});
         } else {
             Banc::EcrireFichier(Prix, "1\r\n2\r\n3\r\n");
             Configurer(QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"));
@@ -331,8 +330,7 @@ private Q_SLOTS:
             qInfo("disque plein réel: tmpfs de %d Kio, %lld octets de remplissage", DisqueTmpfs::TailleKio, octets);
         } else {
             const Etape etape = moyen == SeamEcriture ? Etape::Ecriture : Etape::Synchronisation;
-            qInfo("ENOSPC injecté par Pannes à l'étape %s",
-                  etape == Etape::Ecriture ? "Ecriture" : "Synchronisation");
+            qInfo("ENOSPC injecté par Pannes à l'étape %s", etape == Etape::Ecriture ? "Ecriture" : "Synchronisation");
             Pannes::Definir([&injectees, etape, fichier](Etape e, const QString &nom) {
                 if (e != etape || nom != fichier)
                     return 0;
@@ -427,8 +425,7 @@ private Q_SLOTS:
         }
         QCOMPARE(::chmod(chemin.constData(), 0755), 0);
         commande << QCoreApplication::applicationFilePath() << QStringLiteral("--enfant-droits") << fichier
-                 << (dossierEntier ? QStringLiteral("dossier") : QStringLiteral("fichier"))
-                 << QString::number(mode, 8);
+                 << (dossierEntier ? QStringLiteral("dossier") : QStringLiteral("fichier")) << QString::number(mode, 8);
 
         QProcess enfant;
         enfant.setWorkingDirectory(dossier.path());
@@ -509,17 +506,20 @@ private Q_SLOTS:
         QFETCH(bool, lectureEchoue);
         Banc banc;
         const QString petit = banc.Dossier() + QStringLiteral("/Bil-4-3-2004.txt");
-        Banc::EcrireFichier(petit, Lignes({"2", "6", "3600", "600", " 1.50000000000000E+0002", "         1",
-                                           "  8  h 0  mn 0  s", "  9  h 0  mn 0  s", "               60",
-                                           "      Simple", "          150.00"}));
+        Banc::EcrireFichier(
+            petit,
+            Lignes({"2", "6", "3600", "600", " 1.50000000000000E+0002", "         1", "  8  h 0  mn 0  s",
+                    "  9  h 0  mn 0  s", "               60", "      Simple", "          150.00"}));
         // Large enough to take several reads.
         constexpr int NbLignes = 3000;
         QList<QByteArray> lignes{QByteArray::number(NbLignes + 1), "6", "7200", "0", " 3.00000000000000E+0003"};
         QStringList cellules;
         for (int r = 1; r <= NbLignes; ++r) {
-            const QStringList ligne{QStringLiteral("         %1").arg(r % 18 + 1), QStringLiteral("  8  h 0  mn 0  s"),
+            const QStringList ligne{QStringLiteral("         %1").arg(r % 18 + 1),
+                                    QStringLiteral("  8  h 0  mn 0  s"),
                                     QStringLiteral("  9  h 0  mn %1  s").arg(r % 60),
-                                    QStringLiteral("               60"), QStringLiteral("      Simple"),
+                                    QStringLiteral("               60"),
+                                    QStringLiteral("      Simple"),
                                     QStringLiteral("          %1.00").arg(r)};
             for (const QString &cellule : ligne)
                 lignes << cellule.toLatin1();

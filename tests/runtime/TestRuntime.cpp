@@ -42,8 +42,7 @@ void EcrireFichier(const QString &chemin, const QByteArray &octets)
 }
 
 // The code of the ErreurES raised by f, or -1 when none is raised.
-template<class F>
-int CodeES(F f)
+template <class F> int CodeES(F f)
 {
     try {
         f();
@@ -220,10 +219,9 @@ private Q_SLOTS:
     void reelsExtremes()
     {
         // Whatever the value, 23 characters and no undefined behaviour.
-        const double valeurs[] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                                  -std::numeric_limits<double>::min(), std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
+        const double valeurs[] = {std::numeric_limits<double>::max(),       std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::min(),      std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
         for (double v : valeurs)
             QCOMPARE(TexteReel(v).size(), 23);
         QCOMPARE(TexteReel(std::numeric_limits<double>::max()), " 1.79769313486232E+0308");
@@ -364,7 +362,9 @@ private Q_SLOTS:
         QTest::newRow("sans fin de ligne") << QByteArray("abc") << -1 << QStringList{"abc"};
         QTest::newRow("vide") << QByteArray() << -1 << QStringList{};
         QTest::newRow("lignes vides") << QByteArray("\r\n\r\n") << -1 << QStringList{"", ""};
-        QTest::newRow("Ctrl-Z") << QByteArray("1\r\n2\x1A" "2\r\n3\r\n") << -1 << QStringList{"1", "2"};
+        QTest::newRow("Ctrl-Z") << QByteArray("1\r\n2\x1A"
+                                              "2\r\n3\r\n")
+                                << -1 << QStringList{"1", "2"};
         QTest::newRow("Ctrl-Z entre CR et LF") << QByteArray("1\r\x1A\n2") << -1 << QStringList{"1"};
         QTest::newRow("NUL") << QByteArray("a\0b\r\n", 5) << -1 << QStringList{QStringLiteral("a") + QChar(0) + u'b'};
         QTest::newRow("é") << QByteArray("caf\xE9\r\n") << -1 << QStringList{"café"};
@@ -414,8 +414,9 @@ private Q_SLOTS:
     void jetons()
     {
         const QString chemin = Chemin(QStringLiteral("jetons.txt"));
-        EcrireFichier(chemin, "  12\r\n-7\t$1F 0x10 +5\r\n 1.26166666666666E+0002  \r\n-3.75e1\r\n"
-                              "3 reste ignor\xE9\r\n  9  h 5\r\n2147483647 -2147483648\r\n");
+        EcrireFichier(chemin,
+                      "  12\r\n-7\t$1F 0x10 +5\r\n 1.26166666666666E+0002  \r\n-3.75e1\r\n"
+                      "3 reste ignor\xE9\r\n  9  h 5\r\n2147483647 -2147483648\r\n");
         LecteurTexte l(chemin);
         QCOMPARE(l.LireEntier(), 12);
         QCOMPARE(l.LireEntier(), -7);
@@ -437,7 +438,9 @@ private Q_SLOTS:
         QCOMPARE(l.LireEntier(), 0);
         l.Fermer();
 
-        EcrireFichier(chemin, "12\x1A" "34\r\n");
+        EcrireFichier(chemin,
+                      "12\x1A"
+                      "34\r\n");
         LecteurTexte z(chemin);
         QCOMPARE(z.LireEntier(), 12);
         QCOMPARE(z.LireEntier(), 0);
@@ -580,7 +583,9 @@ private Q_SLOTS:
 
         QCOMPARE(LireFichier(chemin),
                  QByteArray("2\r\n 1.26166666666666E+0002\r\n\r\n  9  h 5  mn 3  s\r\nAbonn\xE9\r\n"));
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(Contenu(m_dossier->path()), QStringList{"Bil-5-3-2004.txt"});
@@ -598,8 +603,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("existant");
 
         const std::pair<const char *, Etape> etapes[] = {
-            {"ouverture", Etape::Ouverture},   {"écriture", Etape::Ecriture},  {"synchronisation", Etape::Synchronisation},
-            {"fermeture", Etape::Fermeture},   {"renommage", Etape::Renommage},
+            {"ouverture", Etape::Ouverture},
+            {"écriture", Etape::Ecriture},
+            {"synchronisation", Etape::Synchronisation},
+            {"fermeture", Etape::Fermeture},
+            {"renommage", Etape::Renommage},
         };
         for (const auto &[nom, etape] : etapes) {
             QTest::addRow("%s, fichier existant", nom) << etape << true;

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(Banc::Texte(Postes[1], "PrixCon"), QStringLiteral("125.00 DA"));
 
         // Post 7 still runs: the program does not end.
-        const int boitesAvant = banc.boites.montrees.size();
+        const qsizetype boitesAvant = banc.boites.montrees.size();
         Banc::Cliquer(FenPrincipale, "BoutQuit");
         QCOMPARE(banc.boites.montrees.size(), boitesAvant + 1);
         QCOMPARE(banc.boites.montrees.last().titre, QStringLiteral("Attention!"));
@@ -104,11 +104,10 @@ private Q_SLOTS:
         QCOMPARE(Banc::Texte(FenBilan, "Label1"), QStringLiteral("286.00 DA"));
         QCOMPARE(Banc::Texte(FenBilan, "Label3"), QStringLiteral("0 h 10 mn"));
         QCOMPARE(Banc::Texte(FenBilan, "Label2"), QStringLiteral("3 h 0 mn"));
-        const QByteArray jour = Banc::Lignes({"3", "6", "10800", "600", " 2.86000000000000E+0002",
-                                        "         1", "  9  h 0  mn 0  s", "  10  h 0  mn 0  s",
-                                        "               50", "      Simple", "          125.00",
-                                        "         7", "  9  h 15  mn 0  s", "  10  h 45  mn 30  s",
-                                        "               80", "      Abonné", "          161.00"});
+        const QByteArray jour = Banc::Lignes(
+            {"3", "6", "10800", "600", " 2.86000000000000E+0002", "         1", "  9  h 0  mn 0  s",
+             "  10  h 0  mn 0  s", "               50", "      Simple", "          125.00", "         7",
+             "  9  h 15  mn 0  s", "  10  h 45  mn 30  s", "               80", "      Abonné", "          161.00"});
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004.txt"), jour);
 
         // Consult the day and print it twice in the chosen font.

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 Q_DECLARE_METATYPE(Profil)
 
@@ -20,7 +20,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("debut");      // seconds since midnight
         QTest::addColumn<int>("maintenant"); // seconds since midnight
         QTest::addColumn<Profil>("profil");
-        QTest::addColumn<int>("prix"); // -1: tariff unreadable
+        QTest::addColumn<int>("prix");           // -1: tariff unreadable
         QTest::addColumn<int>("interConfirmee"); // outage seconds confirmed, -1 none
         QTest::addColumn<bool>("coupure");
         QTest::addColumn<QString>("attendu");
@@ -86,7 +86,8 @@ private Q_SLOTS:
         const QString texte = QStringLiteral(" Le poste ne peut être fonctionnel puisqu'il y a une déconnexion, "
                                              "ou bien vous avez oublier de comptabiliser!");
         QTest::newRow("poste occupé") << false << texte;
-        QTest::newRow("coupure en cours") << true << texte + QStringLiteral(" Une coupure de la connexion est en cours.");
+        QTest::newRow("coupure en cours")
+            << true << texte + QStringLiteral(" Une coupure de la connexion est en cours.");
     }
     void refus()
     {

@@ -199,11 +199,14 @@ private Q_SLOTS:
         QTest::newRow("sessions négatives") << Remplacer(l, 3, "sessions -1");
         QTest::newRow("au-delà de 32 bits") << Remplacer(l, 4, "deconnexion 2147483648");
         QTest::newRow("au-delà de 64 bits") << Remplacer(l, 1, "lancement 2004-03-05 28800 99999999999999999999");
-        QTest::newRow("temps d'interruption négatif") << Remplacer(l, 6, "poste 2 32703 1078477503 -300 1 9  h 5  mn 3  s");
+        QTest::newRow("temps d'interruption négatif")
+            << Remplacer(l, 6, "poste 2 32703 1078477503 -300 1 9  h 5  mn 3  s");
         QTest::newRow("marque 2") << Remplacer(l, 6, "poste 2 32703 1078477503 300 2 9  h 5  mn 3  s");
         QTest::newRow("retenue d'un autre poste") << Remplacer(l, 8, "retenue 2 34200 1078480200 A");
-        QTest::newRow("retenue avant tout poste") << Remplacer(Remplacer(l, 6, "retenue 2 34200 1078480200 A"), 7, "fin").mid(0, 8);
-        QTest::newRow("retenue en double") << QStringList(l.mid(0, 9)) + QStringList{"retenue 7 34200 1078480200 A", "fin"};
+        QTest::newRow("retenue avant tout poste")
+            << Remplacer(Remplacer(l, 6, "retenue 2 34200 1078480200 A"), 7, "fin").mid(0, 8);
+        QTest::newRow("retenue en double")
+            << QStringList(l.mid(0, 9)) + QStringList{"retenue 7 34200 1078480200 A", "fin"};
         QTest::newRow("profil inconnu") << Remplacer(l, 8, "retenue 7 34200 1078480200 X");
         QTest::newRow("fichier dans un autre dossier") << Remplacer(l, 2, "fichier ../Bil-5-3-2004.txt");
         QTest::newRow("fichier absolu") << Remplacer(l, 2, "fichier /etc/passwd");
@@ -234,10 +237,10 @@ private Q_SLOTS:
         QTest::newRow("absent") << QByteArray() << false << int(LectureJournal::Absent);
         QTest::newRow("complet") << Octets(LignesCompletes) << false << int(LectureJournal::Lu);
         QTest::newRow("fichier vide") << QByteArray("") << false << int(LectureJournal::Illisible);
-        QTest::newRow("fins de ligne LF") << Octets(LignesCompletes).replace("\r\n", "\n") << false
-                                          << int(LectureJournal::Illisible);
-        QTest::newRow("octets quelconques") << QByteArray("\x00\xff\x1bTAVELIS\r\n", 11) << false
-                                            << int(LectureJournal::Illisible);
+        QTest::newRow("fins de ligne LF")
+            << Octets(LignesCompletes).replace("\r\n", "\n") << false << int(LectureJournal::Illisible);
+        QTest::newRow("octets quelconques")
+            << QByteArray("\x00\xff\x1bTAVELIS\r\n", 11) << false << int(LectureJournal::Illisible);
         QTest::newRow("un mégaoctet") << QByteArray(1 << 20, 'x') << false << int(LectureJournal::Illisible);
         QTest::newRow("mille lignes") << Octets(LignesCompletes.mid(0, 11) + QStringList(1000, "fin")) << false
                                       << int(LectureJournal::Illisible);
@@ -400,13 +403,11 @@ private Q_SLOTS:
         QTest::newRow("rien de plus") << QStringList{"4", "  8  h 0  mn 0  s"} << QList<int>{};
         QTest::newRow("poste 2 sauvé") << QStringList{"4", "  8  h 0  mn 0  s", "2", "  9  h 5  mn 3  s"}
                                        << QList<int>{2};
-        QTest::newRow("autre début") << QStringList{"4", "  8  h 0  mn 0  s", "2", "  9  h 5  mn 4  s"}
-                                     << QList<int>{};
-        QTest::newRow("poste libre") << QStringList{"4", "  8  h 0  mn 0  s", "3", "  9  h 5  mn 3  s"}
-                                     << QList<int>{};
+        QTest::newRow("autre début") << QStringList{"4", "  8  h 0  mn 0  s", "2", "  9  h 5  mn 4  s"} << QList<int>{};
+        QTest::newRow("poste libre") << QStringList{"4", "  8  h 0  mn 0  s", "3", "  9  h 5  mn 3  s"} << QList<int>{};
         QTest::newRow("déjà compté") << QStringList{"2", "  9  h 5  mn 3  s"} << QList<int>{};
-        QTest::newRow("deux") << QStringList{"4", "  8  h 0  mn 0  s", "18", "  23  h 59  mn 59  s", "2",
-                                             "  9  h 5  mn 3  s"}
+        QTest::newRow("deux") << QStringList{"4", "  8  h 0  mn 0  s", "18", "  23  h 59  mn 59  s",
+                                             "2", "  9  h 5  mn 3  s"}
                               << QList<int>{18, 2};
     }
     void dejaComptabilises()
@@ -433,14 +434,15 @@ private Q_SLOTS:
         QVERIFY(jour == QDate(2004, 3, 5));
         ContenuJournal c = Complet();
         c.Postes.removeLast();
-        QCOMPARE(TexteReprise(c, bilan),
-                 QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                                "8  h 0  mn 0  s reprend.\n"
-                                "2 sessions en cours sont reprises :\n"
-                                "    poste 2 depuis 9  h 5  mn 3  s\n"
-                                "    poste 7 depuis 9  h 30  mn 0  s\n"
-                                "L'interruption de la connexion commencée à 10  h 0  mn 0  s est toujours en cours.\n"
-                                "Le bilan du jour reprend ses 12 sessions comptabilisées, du fichier Bil-5-3-2004.txt."));
+        QCOMPARE(
+            TexteReprise(c, bilan),
+            QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
+                           "8  h 0  mn 0  s reprend.\n"
+                           "2 sessions en cours sont reprises :\n"
+                           "    poste 2 depuis 9  h 5  mn 3  s\n"
+                           "    poste 7 depuis 9  h 30  mn 0  s\n"
+                           "L'interruption de la connexion commencée à 10  h 0  mn 0  s est toujours en cours.\n"
+                           "Le bilan du jour reprend ses 12 sessions comptabilisées, du fichier Bil-5-3-2004.txt."));
 
         ContenuJournal veille;
         veille.JourLancement = QDate(2004, 3, 5);

@@ -118,8 +118,8 @@ private Q_SLOTS:
         const QDate lendemain = Jour.addDays(1);
         const auto local = [](const QDate &d, const QTime &t) { return QDateTime(d, t); };
         const auto utc = [](const QDate &d, const QTime &t) { return QDateTime(d, t, Qt::UTC); };
-        QTest::newRow("même instant") << local(Jour, QTime(10, 0)) << local(Jour, QTime(10, 0))
-                                      << "10  h 0  mn 0  s" << 36000 << 0 << "0 mn";
+        QTest::newRow("même instant") << local(Jour, QTime(10, 0)) << local(Jour, QTime(10, 0)) << "10  h 0  mn 0  s"
+                                      << 36000 << 0 << "0 mn";
         QTest::newRow("29 mn 30 s") << local(Jour, QTime(10, 0)) << local(Jour, QTime(10, 29, 30))
                                     << "10  h 29  mn 30  s" << 37770 << 1770 << "30 mn";
         QTest::newRow("toute la journée") << local(Jour, QTime(0, 0)) << local(Jour, QTime(23, 59, 59))
@@ -131,11 +131,11 @@ private Q_SLOTS:
         // Modulo a day these were 86399 s and 1437 mn.
         QTest::newRow("horloge reculée d'une seconde") << local(Jour, QTime(12, 0)) << local(Jour, QTime(11, 59, 59))
                                                        << "11  h 59  mn 59  s" << 43199 << 0 << "0 mn";
-        QTest::newRow("horloge reculée de 3 mn") << local(Jour, QTime(10, 0)) << local(Jour, QTime(9, 57))
-                                                 << "9  h 57  mn 0  s" << 35820 << 0 << "0 mn";
+        QTest::newRow("horloge reculée de 3 mn")
+            << local(Jour, QTime(10, 0)) << local(Jour, QTime(9, 57)) << "9  h 57  mn 0  s" << 35820 << 0 << "0 mn";
         // Modulo a day this was 3600 s.
-        QTest::newRow("25 heures") << local(Jour, QTime(10, 0)) << local(lendemain, QTime(11, 0))
-                                   << "11  h 0  mn 0  s" << 39600 << 90000 << "1500 mn";
+        QTest::newRow("25 heures") << local(Jour, QTime(10, 0)) << local(lendemain, QTime(11, 0)) << "11  h 0  mn 0  s"
+                                   << 39600 << 90000 << "1500 mn";
         QTest::newRow("trois jours") << local(Jour, QTime(20, 0)) << local(Jour.addDays(3), QTime(8, 0))
                                      << "8  h 0  mn 0  s" << 28800 << 216000 << "3600 mn";
         // 28 March 2004, 2:00 CET became 3:00 CEST: 1:30 to 3:30 is one hour.
@@ -143,12 +143,13 @@ private Q_SLOTS:
                                      << "3  h 30  mn 0  s" << 12600 << 3600 << "60 mn";
         // 31 October 2004, 3:00 CEST became 2:00 CET: from 2:50 to the second
         // 2:10 is twenty minutes (modulo a day it was 23 h 20).
-        QTest::newRow("heure d'hiver") << utc(QDate(2004, 10, 31), QTime(0, 50)) << utc(QDate(2004, 10, 31), QTime(1, 10))
-                                       << "2  h 10  mn 0  s" << 7800 << 1200 << "20 mn";
+        QTest::newRow("heure d'hiver") << utc(QDate(2004, 10, 31), QTime(0, 50))
+                                       << utc(QDate(2004, 10, 31), QTime(1, 10)) << "2  h 10  mn 0  s" << 7800 << 1200
+                                       << "20 mn";
         // 32-bit seconds, as the day file holds them: 68 years at most.
-        QTest::newRow("au-delà de 68 ans") << utc(QDate(1970, 1, 1), QTime(0, 0)) << utc(QDate(2100, 1, 1), QTime(0, 0))
-                                           << "1  h 0  mn 0  s" << 3600 << std::numeric_limits<int>::max()
-                                           << "35791394 mn";
+        QTest::newRow("au-delà de 68 ans")
+            << utc(QDate(1970, 1, 1), QTime(0, 0)) << utc(QDate(2100, 1, 1), QTime(0, 0)) << "1  h 0  mn 0  s" << 3600
+            << std::numeric_limits<int>::max() << "35791394 mn";
     }
     void duree()
     {
@@ -265,37 +266,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textePrix");
 
         const QTime h10(10, 0, 0);
-        QTest::newRow("poste 4, 29 mn 30 s") << h10 << QTime(10, 29, 30) << 0 << false << Profil::Simple << 60
-                                             << 1770 << 29.5 << "30 mn" << "29.50 DA";
-        QTest::newRow("30 s") << h10 << QTime(10, 0, 30) << 0 << false << Profil::Simple << 60 << 30 << 0.5
-                              << "0 mn" << "0.50 DA";
+        QTest::newRow("poste 4, 29 mn 30 s")
+            << h10 << QTime(10, 29, 30) << 0 << false << Profil::Simple << 60 << 1770 << 29.5 << "30 mn"
+            << "29.50 DA";
+        QTest::newRow("30 s") << h10 << QTime(10, 0, 30) << 0 << false << Profil::Simple << 60 << 30 << 0.5 << "0 mn"
+                              << "0.50 DA";
         QTest::newRow("89 s") << h10 << QTime(10, 1, 29) << 0 << false << Profil::Simple << 60 << 89 << 89 / 60.0
-                              << "1 mn" << "1.48 DA";
-        QTest::newRow("90 s") << h10 << QTime(10, 1, 30) << 0 << false << Profil::Simple << 60 << 90 << 1.5
-                              << "2 mn" << "1.50 DA";
-        QTest::newRow("150 s") << h10 << QTime(10, 2, 30) << 0 << false << Profil::Simple << 60 << 150 << 2.5
-                               << "2 mn" << "2.50 DA";
-        QTest::newRow("0 s") << h10 << h10 << 0 << false << Profil::Simple << 60 << 0 << 0.0 << "0 mn" << "0.00 DA";
+                              << "1 mn"
+                              << "1.48 DA";
+        QTest::newRow("90 s") << h10 << QTime(10, 1, 30) << 0 << false << Profil::Simple << 60 << 90 << 1.5 << "2 mn"
+                              << "1.50 DA";
+        QTest::newRow("150 s") << h10 << QTime(10, 2, 30) << 0 << false << Profil::Simple << 60 << 150 << 2.5 << "2 mn"
+                               << "2.50 DA";
+        QTest::newRow("0 s") << h10 << h10 << 0 << false << Profil::Simple << 60 << 0 << 0.0 << "0 mn"
+                             << "0.00 DA";
         QTest::newRow("Abonné") << h10 << QTime(10, 20, 0) << 0 << false << Profil::Abonne << 60 << 1200 << 30.0
-                                << "20 mn" << "30.00 DA";
-        QTest::newRow("Privilégié") << h10 << QTime(10, 20, 0) << 0 << false << Profil::Privilegie << 60 << 1200
-                                    << 40.0 << "20 mn" << "40.00 DA";
-        QTest::newRow("interruption signalée") << h10 << QTime(10, 30, 0) << 300 << true << Profil::Simple << 60
-                                               << 1500 << 25.0 << "25 mn" << "25.00 DA";
-        QTest::newRow("interruption non signalée") << h10 << QTime(10, 30, 0) << 300 << false << Profil::Simple << 60
-                                                   << 1800 << 30.0 << "30 mn" << "30.00 DA";
-        QTest::newRow("signalée sans interruption") << h10 << QTime(10, 30, 0) << 0 << true << Profil::Simple << 60
-                                                    << 1800 << 30.0 << "30 mn" << "30.00 DA";
-        QTest::newRow("interruption plus longue") << h10 << QTime(11, 0, 0) << 4000 << true << Profil::Simple << 60
-                                                  << -400 << -400 / 60.0 << "-7 mn" << "-6.67 DA";
+                                << "20 mn"
+                                << "30.00 DA";
+        QTest::newRow("Privilégié") << h10 << QTime(10, 20, 0) << 0 << false << Profil::Privilegie << 60 << 1200 << 40.0
+                                    << "20 mn"
+                                    << "40.00 DA";
+        QTest::newRow("interruption signalée")
+            << h10 << QTime(10, 30, 0) << 300 << true << Profil::Simple << 60 << 1500 << 25.0 << "25 mn"
+            << "25.00 DA";
+        QTest::newRow("interruption non signalée")
+            << h10 << QTime(10, 30, 0) << 300 << false << Profil::Simple << 60 << 1800 << 30.0 << "30 mn"
+            << "30.00 DA";
+        QTest::newRow("signalée sans interruption")
+            << h10 << QTime(10, 30, 0) << 0 << true << Profil::Simple << 60 << 1800 << 30.0 << "30 mn"
+            << "30.00 DA";
+        QTest::newRow("interruption plus longue")
+            << h10 << QTime(11, 0, 0) << 4000 << true << Profil::Simple << 60 << -400 << -400 / 60.0 << "-7 mn"
+            << "-6.67 DA";
         QTest::newRow("après minuit") << QTime(23, 50, 0) << QTime(0, 10, 0) << 0 << false << Profil::Simple << 60
-                                      << 1200 << 20.0 << "20 mn" << "20.00 DA";
-        QTest::newRow("interruption après minuit") << QTime(23, 0, 0) << QTime(1, 0, 0) << 630 << true
-                                                   << Profil::Simple << 60 << 6570 << 109.5 << "110 mn"
-                                                   << "109.50 DA";
+                                      << 1200 << 20.0 << "20 mn"
+                                      << "20.00 DA";
+        QTest::newRow("interruption après minuit")
+            << QTime(23, 0, 0) << QTime(1, 0, 0) << 630 << true << Profil::Simple << 60 << 6570 << 109.5 << "110 mn"
+            << "109.50 DA";
         // 2 000 000 x 3600 does not fit in 32 bits.
         QTest::newRow("prix élevé") << h10 << QTime(11, 0, 0) << 0 << false << Profil::Simple << 2000000 << 3600
-                                    << 2000000.0 << "60 mn" << "2000000.00 DA";
+                                    << 2000000.0 << "60 mn"
+                                    << "2000000.00 DA";
     }
     void comptabiliser()
     {
@@ -397,7 +409,8 @@ private Q_SLOTS:
             QVERIFY2(m.hasMatch(), qPrintable(etape));
             const Instant t = De(QTime(m.captured(2).toInt(), m.captured(3).toInt()));
             const Profil p = m.captured(4) == u"A" ? Profil::Abonne
-                             : m.captured(4) == u"P" ? Profil::Privilegie : Profil::Simple;
+                : m.captured(4) == u"P"            ? Profil::Privilegie
+                                                   : Profil::Simple;
             if (m.captured(1) == u"R") {
                 DemarrerSession(etat, 6, t);
                 continue;
@@ -451,23 +464,23 @@ private Q_SLOTS:
 
         const QString debut = QStringLiteral("  9  h 5  mn 3  s"), fin = QStringLiteral("  10  h 20  mn 45  s");
         QTest::newRow("poste 3") << 3 << 4542 << "Simple" << 4542 * 100 / 3600.0 << false
-                                 << QStringList{"         3", debut, fin, "               76", "      Simple",
-                                                "          126.17"};
+                                 << QStringList{"         3",        debut,          fin,
+                                                "               76", "      Simple", "          126.17"};
         QTest::newRow("poste 18") << 18 << 90 << "Abonné" << 1.5 << false
-                                  << QStringList{"         18", debut, fin, "               2", "      Abonné",
-                                                 "          1.50"};
+                                  << QStringList{"         18",      debut,          fin,
+                                                 "               2", "      Abonné", "          1.50"};
         QTest::newRow("150 s") << 9 << 150 << "Privilégié" << 5.0 << false
-                               << QStringList{"         9", debut, fin, "               2", "      Privilégié",
-                                              "          5.00"};
+                               << QStringList{"         9",       debut,           fin, "               2",
+                                              "      Privilégié", "          5.00"};
         QTest::newRow("30 s") << 10 << 30 << "Simple" << 0.5 << false
-                              << QStringList{"         10", debut, fin, "               0", "      Simple",
-                                             "          0.50"};
+                              << QStringList{"         10",      debut,          fin,
+                                             "               0", "      Simple", "          0.50"};
         QTest::newRow("négative") << 1 << -90 << "Simple" << -1.5 << false
-                                  << QStringList{"         1", debut, fin, "               -2", "      Simple",
-                                                 "          -1.50"};
+                                  << QStringList{"         1",        debut,          fin,
+                                                 "               -2", "      Simple", "          -1.50"};
         QTest::newRow("virgule") << 3 << 4542 << "Simple" << 4542 * 100 / 3600.0 << true
-                                 << QStringList{"         3", debut, fin, "               76", "      Simple",
-                                                "          126,17"};
+                                 << QStringList{"         3",        debut,          fin,
+                                                "               76", "      Simple", "          126,17"};
     }
     void cellules()
     {
@@ -630,10 +643,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texteRecette");
         QTest::addColumn<QString>("texteDeconnexion");
 
-        QTest::newRow("0") << 0.0 << 0 << "0.00 DA" << "0 h 0 mn";
-        QTest::newRow("187.5, 3599 s") << 187.5 << 3599 << "187.50 DA" << "0 h 60 mn";
-        QTest::newRow("2/3, 5430 s") << 2 / 3.0 << 5430 << "0.67 DA" << "1 h 30 mn";
-        QTest::newRow("négatifs") << -37.5 << -4000 << "-37.50 DA" << "-1 h -7 mn";
+        QTest::newRow("0") << 0.0 << 0 << "0.00 DA"
+                           << "0 h 0 mn";
+        QTest::newRow("187.5, 3599 s") << 187.5 << 3599 << "187.50 DA"
+                                       << "0 h 60 mn";
+        QTest::newRow("2/3, 5430 s") << 2 / 3.0 << 5430 << "0.67 DA"
+                                     << "1 h 30 mn";
+        QTest::newRow("négatifs") << -37.5 << -4000 << "-37.50 DA"
+                                  << "-1 h -7 mn";
     }
     void recetteEtDeconnexion()
     {

@@ -13,10 +13,7 @@ class TestState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { QLocale::setDefault(QLocale::c()); }
 
     void cleanup()
     {
@@ -125,21 +122,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("point");
         QTest::addColumn<QString>("virgule");
 
-        QTest::newRow("29.5") << 29.5 << "29.50" << "29,50";
-        QTest::newRow("4542*100/3600") << 4542 * 100 / 3600.0 << "126.17" << "126,17";
-        QTest::newRow("7*100/60") << 7 * 100 / 60.0 << "11.67" << "11,67";
-        QTest::newRow("1.48333") << 1.48333 << "1.48" << "1,48";
-        QTest::newRow("187.5") << 187.5 << "187.50" << "187,50";
-        QTest::newRow("0") << 0.0 << "0.00" << "0,00";
-        QTest::newRow("-37.5") << -37.5 << "-37.50" << "-37,50";
-        QTest::newRow("négatif arrondi à zéro") << -0.001 << "0.00" << "0,00";
-        QTest::newRow("-0.005") << -0.005 << "-0.01" << "-0,01";
-        QTest::newRow("demi exact") << 0.125 << "0.13" << "0,13";
-        QTest::newRow("2.675 (sous la moitié)") << 2.675 << "2.67" << "2,67";
-        QTest::newRow("retenue") << 999.999 << "1000.00" << "1000,00";
+        QTest::newRow("29.5") << 29.5 << "29.50"
+                              << "29,50";
+        QTest::newRow("4542*100/3600") << 4542 * 100 / 3600.0 << "126.17"
+                                       << "126,17";
+        QTest::newRow("7*100/60") << 7 * 100 / 60.0 << "11.67"
+                                  << "11,67";
+        QTest::newRow("1.48333") << 1.48333 << "1.48"
+                                 << "1,48";
+        QTest::newRow("187.5") << 187.5 << "187.50"
+                               << "187,50";
+        QTest::newRow("0") << 0.0 << "0.00"
+                           << "0,00";
+        QTest::newRow("-37.5") << -37.5 << "-37.50"
+                               << "-37,50";
+        QTest::newRow("négatif arrondi à zéro") << -0.001 << "0.00"
+                                                << "0,00";
+        QTest::newRow("-0.005") << -0.005 << "-0.01"
+                                << "-0,01";
+        QTest::newRow("demi exact") << 0.125 << "0.13"
+                                    << "0,13";
+        QTest::newRow("2.675 (sous la moitié)") << 2.675 << "2.67"
+                                                << "2,67";
+        QTest::newRow("retenue") << 999.999 << "1000.00"
+                                 << "1000,00";
         // 1000.00499999999999545...: its 18 digits end in 5000, so it goes up.
-        QTest::newRow("18 chiffres") << 1000.005 << "1000.01" << "1000,01";
-        QTest::newRow("1e15") << 1e15 << "1000000000000000.00" << "1000000000000000,00";
+        QTest::newRow("18 chiffres") << 1000.005 << "1000.01"
+                                     << "1000,01";
+        QTest::newRow("1e15") << 1e15 << "1000000000000000.00"
+                              << "1000000000000000,00";
     }
 
     void monnaie()

@@ -118,8 +118,8 @@ void TestConfig::valider_data()
     QTest::addColumn<QStringList>("tapes");
     QTest::addColumn<QByteArray>("attendu");
     QTest::newRow("bouton OK") << false << QStringList({"200", " 7", "$64"}) << QByteArray("200\r\n 7\r\n$64\r\n");
-    QTest::newRow("Entrée dans une case") << true << QStringList({"200", "-50", "0x64"})
-                                          << QByteArray("200\r\n-50\r\n0x64\r\n");
+    QTest::newRow("Entrée dans une case")
+        << true << QStringList({"200", "-50", "0x64"}) << QByteArray("200\r\n-50\r\n0x64\r\n");
 }
 
 void TestConfig::valider()
@@ -201,11 +201,16 @@ void TestConfig::prixRefuse_data()
     QTest::addColumn<QString>("tape");
     QTest::newRow("chiffres arabes") << "PUHS" << QStringLiteral("١٥٠");
     QTest::newRow("chiffres persans") << "PUHP" << QStringLiteral("۱۵۰");
-    QTest::newRow("vide") << "PUHA" << "";
-    QTest::newRow("décimale") << "PUHA" << "100.5";
-    QTest::newRow("espace après") << "PUHP" << "100 ";
-    QTest::newRow("unité") << "PUHA" << "100 DA";
-    QTest::newRow("hors des 32 bits") << "PUHS" << "2147483648";
+    QTest::newRow("vide") << "PUHA"
+                          << "";
+    QTest::newRow("décimale") << "PUHA"
+                              << "100.5";
+    QTest::newRow("espace après") << "PUHP"
+                                  << "100 ";
+    QTest::newRow("unité") << "PUHA"
+                           << "100 DA";
+    QTest::newRow("hors des 32 bits") << "PUHS"
+                                      << "2147483648";
 }
 
 void TestConfig::prixRefuse()
@@ -224,8 +229,7 @@ void TestConfig::prixRefuse()
 
     QCOMPARE(banc.boites.montrees.size(), 1);
     QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Erreur);
-    QCOMPARE(banc.boites.montrees[0].texte,
-             u'\'' + tape + QStringLiteral("' n'est pas une valeur entière correcte."));
+    QCOMPARE(banc.boites.montrees[0].texte, u'\'' + tape + QStringLiteral("' n'est pas une valeur entière correcte."));
     QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), avant);
     QVERIFY(FenConfig->isVisible());
     QCOMPARE(Edition(qPrintable(champ))->text(), tape);
@@ -294,10 +298,12 @@ void TestConfig::stylesPolice_data()
     QTest::addColumn<int>("taille");
     QTest::addColumn<unsigned>("style");
     QTest::newRow("regular 10") << Police("Arial", 10, QFont::Normal, false, false, false) << 10 << 0u;
-    QTest::newRow("14 italic") << Police("Arial", 14, QFont::Normal, true, false, false) << 14 << unsigned(StyleItalique);
-    QTest::newRow("6 underline strike")
-        << Police("Courier New", 6, QFont::Normal, false, true, true) << 6 << unsigned(StyleSouligne | StyleBarre);
-    QTest::newRow("medium counts as bold") << Police("Arial", 9, QFont::Medium, false, false, false) << 9 << unsigned(StyleGras);
+    QTest::newRow("14 italic") << Police("Arial", 14, QFont::Normal, true, false, false) << 14
+                               << unsigned(StyleItalique);
+    QTest::newRow("6 underline strike") << Police("Courier New", 6, QFont::Normal, false, true, true) << 6
+                                        << unsigned(StyleSouligne | StyleBarre);
+    QTest::newRow("medium counts as bold")
+        << Police("Arial", 9, QFont::Medium, false, false, false) << 9 << unsigned(StyleGras);
     QTest::newRow("light is regular") << Police("Arial", 9, QFont::Light, false, false, false) << 9 << 0u;
     QTest::newRow("all four") << Police("Arial", 11, QFont::Black, true, true, true) << 11
                               << unsigned(StyleGras | StyleItalique | StyleSouligne | StyleBarre);
@@ -369,8 +375,9 @@ void TestConfig::dialoguePolice()
         famille.clear();
         confirme = true;
     }
-    QCOMPARE(ouvertures, QStringList({dessinee + QStringLiteral(" 10"),
-                                      QFontInfo(QFont(nom)).family() + u' ' + QString::number(taille)}));
+    QCOMPARE(ouvertures,
+             QStringList(
+                 {dessinee + QStringLiteral(" 10"), QFontInfo(QFont(nom)).family() + u' ' + QString::number(taille)}));
     QVERIFY(banc.boites.montrees.isEmpty());
 }
 

@@ -79,11 +79,11 @@ private Q_SLOTS:
         QTest::newRow("exemple") << QByteArray("150\r\n120\r\n100\r\n") << QStringList{"150", "120", "100"};
         QTest::newRow("LF seuls") << QByteArray("150\n120\n100\n") << QStringList{"150\n120\n100\n", "", ""};
         QTest::newRow("CR seuls, sans fin") << QByteArray("150\r120\r100") << QStringList{"150", "120", "100"};
-        QTest::newRow("Ctrl-Z en ligne 2") << QByteArray("150\r\n12\x1a" "0\r\n100\r\n")
+        QTest::newRow("Ctrl-Z en ligne 2") << QByteArray("150\r\n12\x1a"
+                                                         "0\r\n100\r\n")
                                            << QStringList{"150", "12", ""};
         QTest::newRow("deux lignes") << QByteArray("150\r\n120\r\n") << QStringList{"150", "120", ""};
-        QTest::newRow("quatre lignes") << QByteArray("150\r\n120\r\n100\r\n90\r\n")
-                                       << QStringList{"150", "120", "100"};
+        QTest::newRow("quatre lignes") << QByteArray("150\r\n120\r\n100\r\n90\r\n") << QStringList{"150", "120", "100"};
         QTest::newRow("vide") << QByteArray() << QStringList{"", "", ""};
         QTest::newRow("texte tel quel") << QByteArray(" 1\xe9 \r\n\r\n$64\r\n") << QStringList{" 1é ", "", "$64"};
         // A line is read no further than one character past the longest
@@ -92,8 +92,8 @@ private Q_SLOTS:
                                               << QStringList{QString(4097, u'A'), "120", "100"};
         QTest::newRow("ligne de 4098 octets") << QByteArray(4098, 'A') + "\r\n120\r\n100\r\n"
                                               << QStringList{QString(4097, u'A'), "", ""};
-        QTest::newRow("deuxième ligne sans fin") << "150\r\n" + QByteArray(1 << 20, ' ') + "120"
-                                                 << QStringList{"150", QString(4097, u' '), ""};
+        QTest::newRow("deuxième ligne sans fin")
+            << "150\r\n" + QByteArray(1 << 20, ' ') + "120" << QStringList{"150", QString(4097, u' '), ""};
     }
 
     void charge()
@@ -158,12 +158,12 @@ private Q_SLOTS:
         QTest::newRow("4097 caractères") << QStringList{QString(4094, u' ') + "150", "120", "100"}
                                          << QList<int>{1, 2, 3}
                                          << u'\'' + QString(40, u' ') + "…' n'est pas une valeur entière correcte";
-        QTest::newRow("40 caractères cités") << QStringList{"150", QString(39, u'9') + "x", "100"}
-                                             << QList<int>{150, 2, 3}
-                                             << u'\'' + QString(39, u'9') + "x' n'est pas une valeur entière correcte";
-        QTest::newRow("41 caractères, 40 cités") << QStringList{"150", "120", QString(41, u'9')}
-                                                 << QList<int>{150, 120, 3}
-                                                 << u'\'' + QString(40, u'9') + "…' n'est pas une valeur entière correcte";
+        QTest::newRow("40 caractères cités")
+            << QStringList{"150", QString(39, u'9') + "x", "100"} << QList<int>{150, 2, 3}
+            << u'\'' + QString(39, u'9') + "x' n'est pas une valeur entière correcte";
+        QTest::newRow("41 caractères, 40 cités")
+            << QStringList{"150", "120", QString(41, u'9')} << QList<int>{150, 120, 3}
+            << u'\'' + QString(40, u'9') + "…' n'est pas une valeur entière correcte";
     }
 
     void convertit()
@@ -191,8 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("textes");
         QTest::addColumn<QByteArray>("octets");
         QTest::newRow("exemple, nouveau fichier")
-            << QByteArray("<absent>") << QStringList{"150", "120", "100"}
-            << QByteArray("150\r\n120\r\n100\r\n");
+            << QByteArray("<absent>") << QStringList{"150", "120", "100"} << QByteArray("150\r\n120\r\n100\r\n");
         QTest::newRow("quatre lignes remplacées")
             << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n") << QStringList{"150", "120", "100"}
             << QByteArray("150\r\n120\r\n100\r\n");
@@ -229,8 +228,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("ouverture refusée") << Etape::Ouverture << EACCES << QStringLiteral("Accès au fichier refusé");
         QTest::newRow("disque plein à l'écriture") << Etape::Ecriture << ENOSPC << QStringLiteral("Disque plein");
-        QTest::newRow("disque plein à la synchronisation") << Etape::Synchronisation << ENOSPC
-                                                           << QStringLiteral("Disque plein");
+        QTest::newRow("disque plein à la synchronisation")
+            << Etape::Synchronisation << ENOSPC << QStringLiteral("Disque plein");
         QTest::newRow("fermeture") << Etape::Fermeture << EBUSY << QStringLiteral("Erreur E/S 16");
         QTest::newRow("renommage") << Etape::Renommage << EXDEV << QStringLiteral("Erreur E/S 18");
     }
@@ -283,8 +282,7 @@ private Q_SLOTS:
         QTest::newRow("inscriptible") << 0777 << 0666 << 0 << false << nouveaux;
         QTest::newRow("lecture seule") << 0777 << 0444 << int(ErreurES::AccesRefuse) << false << anciens;
         QTest::newRow("dossier fermé, inscriptible") << 0755 << 0666 << 0 << true << nouveaux;
-        QTest::newRow("dossier fermé, lecture seule") << 0755 << 0444 << int(ErreurES::AccesRefuse) << false
-                                                      << anciens;
+        QTest::newRow("dossier fermé, lecture seule") << 0755 << 0444 << int(ErreurES::AccesRefuse) << false << anciens;
         QTest::newRow("dossier collant, fichier d'un autre") << 01777 << 0666 << 0 << true << nouveaux;
     }
 
@@ -298,7 +296,9 @@ private Q_SLOTS:
         Banc::EcrireFichier(Prix, "150\r\n120\r\n100\r\n");
         QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), mode_t(dossier)), 0);
-        struct stat avant{};
+        struct stat avant
+        {
+        };
         QCOMPARE(::stat("Prix", &avant), 0);
 
         const ResultatEnfant enfant =
@@ -310,7 +310,9 @@ private Q_SLOTS:
         QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
         QCOMPARE(Lire(Prix), octets);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
-        struct stat apres{};
+        struct stat apres
+        {
+        };
         QCOMPARE(::stat("Prix", &apres), 0);
         if (code == 0)
             QCOMPARE(apres.st_ino == avant.st_ino, surPlace);

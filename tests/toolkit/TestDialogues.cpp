@@ -58,7 +58,8 @@ QStringList Textes(QWidget *fenetre)
 void DeplierOptions(QWidget *dialogue)
 {
     for (QPushButton *bouton : dialogue->findChildren<QPushButton *>())
-        if (bouton->text().contains(QStringLiteral("Options")) && !dialogue->findChild<QWidget *>(QStringLiteral("copies"))->isVisibleTo(dialogue))
+        if (bouton->text().contains(QStringLiteral("Options")) &&
+            !dialogue->findChild<QWidget *>(QStringLiteral("copies"))->isVisibleTo(dialogue))
             bouton->click();
 }
 
@@ -113,18 +114,17 @@ void TestDialogues::francais_data()
     QTest::addColumn<QStringList>("attendus");
     QTest::newRow("police") << "police"
                             << QStringList({"Choisir une police", "&Police", "St&yle de police", "&Taille", "Effets",
-                                            "&Barré", "&Souligné", "Exemple", "&Système d'écriture", "OK",
-                                            "Annuler"});
+                                            "&Barré", "&Souligné", "Exemple", "&Système d'écriture", "OK", "Annuler"});
     QTest::newRow("fichier") << "fichier"
                              << QStringList({"Boîte de dialogue des fichiers à consulter:", "Voir dans :",
                                              "&Nom de fichier :", "Fichiers de type :", "&Ouvrir", "Annuler", "Nom",
                                              "Taille", "Type", "Dernière modification", "Dossier"});
     QTest::newRow("impression") << "impression"
-                                << QStringList({"Imprimer", "Imprimante", "&Nom :", "Emplacement :", "Type :",
-                                                "&Fichier de sortie :", "Copies", "Options", "Copies :",
-                                                "Ordre inverse", "Mode de couleur", "Impression recto verso",
-                                                "Désactivée", "Reliure bord long", "Reliure bord court",
-                                                "Im&primer", "Annuler"});
+                                << QStringList({"Imprimer", "Imprimante",
+                                                "&Nom :", "Emplacement :", "Type :", "&Fichier de sortie :", "Copies",
+                                                "Options", "Copies :", "Ordre inverse", "Mode de couleur",
+                                                "Impression recto verso", "Désactivée", "Reliure bord long",
+                                                "Reliure bord court", "Im&primer", "Annuler"});
     QTest::newRow("fichier existant") << "écrasement" << QStringList({"Imprimer", "&Oui", "&Non"});
 }
 
@@ -171,10 +171,12 @@ void TestDialogues::francais()
         DefinirFichierPdf(pdf);
         std::optional<SurModale> surQuestion;
         SurModale surDialogue([&](QWidget *impression) {
-            surQuestion.emplace([&](QWidget *question) {
-                vus = Textes(question);
-                qobject_cast<QMessageBox *>(question)->button(QMessageBox::No)->click();
-            }, impression);
+            surQuestion.emplace(
+                [&](QWidget *question) {
+                    vus = Textes(question);
+                    qobject_cast<QMessageBox *>(question)->button(QMessageBox::No)->click();
+                },
+                impression);
             Confirmer(impression);
             Fermer(impression);
         });

@@ -18,8 +18,7 @@ class FenetreComptee : public Fenetre
 public:
     FenetreComptee()
         : Fenetre(QStringLiteral("Essai"))
-    {
-    }
+    {}
     int affichages = 0;
 
 protected:
@@ -37,7 +36,11 @@ class TestToolkit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DefinirBoites(&m_boites); m_boites.montrees.clear(); }
+    void init()
+    {
+        DefinirBoites(&m_boites);
+        m_boites.montrees.clear();
+    }
     void cleanup()
     {
         DefinirBoites(nullptr);
@@ -48,10 +51,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fichier");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("linux") << "tavelis" << "Tavelis";
-        QTest::newRow("windows") << "TAVELIS.EXE" << "Tavelis";
-        QTest::newRow("deux points") << "tavelis.bin.old" << "Tavelis";
-        QTest::newRow("majuscules") << "TestToolkit" << "Testtoolkit";
+        QTest::newRow("linux") << "tavelis"
+                               << "Tavelis";
+        QTest::newRow("windows") << "TAVELIS.EXE"
+                                 << "Tavelis";
+        QTest::newRow("deux points") << "tavelis.bin.old"
+                                     << "Tavelis";
+        QTest::newRow("majuscules") << "TestToolkit"
+                                    << "Testtoolkit";
     }
     void titreApplication()
     {
@@ -64,15 +71,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("rapport");
-        QTest::newRow("lettre") << "Fichier introuvable" << "Fichier introuvable.";
-        QTest::newRow("chiffre") << "Erreur E/S 32" << "Erreur E/S 32.";
-        QTest::newRow("point") << "Fin." << "Fin.";
-        QTest::newRow("parenthese") << "Aucun (x)" << "Aucun (x)";
-        QTest::newRow("tiret") << "a -" << "a -";
-        QTest::newRow("barre") << "a/" << "a/.";
+        QTest::newRow("lettre") << "Fichier introuvable"
+                                << "Fichier introuvable.";
+        QTest::newRow("chiffre") << "Erreur E/S 32"
+                                 << "Erreur E/S 32.";
+        QTest::newRow("point") << "Fin."
+                               << "Fin.";
+        QTest::newRow("parenthese") << "Aucun (x)"
+                                    << "Aucun (x)";
+        QTest::newRow("tiret") << "a -"
+                               << "a -";
+        QTest::newRow("barre") << "a/"
+                               << "a/.";
         QTest::newRow("apostrophe") << "'' n'est pas une valeur entière correcte"
                                     << "'' n'est pas une valeur entière correcte.";
-        QTest::newRow("vide") << "" << "";
+        QTest::newRow("vide") << ""
+                              << "";
     }
     void pointFinal()
     {
