@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -132,6 +133,11 @@ QChart *NouveauGraphique(const QString &titre)
     police.setBold(true);
     graphique->setTitleFont(police);
     graphique->setTitle(titre);
+    // Axis numbers with the amounts' decimal separator, in Latin digits.
+    QLocale chiffres = SeparateurDecimal() == u',' ? QLocale(QLocale::French, QLocale::France) : QLocale::c();
+    chiffres.setNumberOptions(QLocale::OmitGroupSeparator);
+    graphique->setLocale(chiffres);
+    graphique->setLocalizeNumbers(true);
     return graphique;
 }
 
