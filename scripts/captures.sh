@@ -17,7 +17,7 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
 ETAPES=(configuration sessions abonne avertissement interruption poste principale bulle attention
-        bilan periode fichier consultation impression apropos erreur)
+        bilan periode fichier consultation impression apropos erreur reprise double)
 
 if [ -z "${TAVELIS_CAPTURES_XVFB:-}" ]; then
   bash "$racine/scripts/deps.sh" xdotool faketime openbox sqlite3 wmctrl imagemagick locales
@@ -126,10 +126,18 @@ jour_passe 4-3-2024 41400 0 3,09:05:00,10:20:40,S 6,09:40:00,10:10:20,S 1,10:30:
 openbox >"$maison/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
-(cd / && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@$JOUR 09:00:00 x60" \
-  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme" --dossier-utilisateur) \
-  >"$maison/tavelis.log" 2>&1 &
-pids+=($!)
+# Starts the program as the menu's launcher does, its clock at the café's
+# time $1 ("2024-03-05 09:00:00") and running sixty times faster; its
+# process in $lance.
+lancer() {
+  (cd / && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@$1 x60" \
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme" --dossier-utilisateur) \
+    >>"$maison/tavelis.log" 2>&1 &
+  lance=$!
+  pids+=("$lance")
+}
+lancer "$JOUR 09:00:00"
+tavelis=$lance
 debut_reel=$(date +%s)
 
 # The visible window whose title is exactly $1 (waits for it).
@@ -152,8 +160,9 @@ touche() { xdotool key "$@"; sleep 0.4; }
 ecrire() { xdotool type --delay 30 "$1"; sleep 0.3; }
 fermer() { wmctrl -i -c "$(fenetre "$1")"; sleep 0.4; }
 attendre() { sleep "$1"; } # seconds, each one a minute of the café
-# The café's clock, in seconds since the epoch.
+# The café's clock, in seconds since the epoch, and as lancer takes it.
 heure_cafe() { echo $(($(date -d "$JOUR 09:00:00" +%s) + ($(date +%s) - debut_reel) * 60)); }
+maintenant() { date -d "@$(heure_cafe)" '+%Y-%m-%d %H:%M:%S'; }
 capturer() {
   local id
   id=$(fenetre "$2")
@@ -329,6 +338,27 @@ etape_erreur() {
   touche Return
   mv "$dossier/Prix.cache" "$dossier/Prix"
   fermer "$POSTE"
+}
+
+# A power cut while posts 9 and 14 are busy: the program stops dead, then
+# starts again and takes the day back from its journal.
+etape_reprise() {
+  kill -KILL "$tavelis"
+  wait "$tavelis" 2>/dev/null || true
+  sleep 1
+  lancer "$(maintenant)"
+  tavelis=$lance
+  capturer reprise "Tavelis"
+  touche Return
+  fenetre "$PRINCIPALE" >/dev/null
+}
+
+# A second copy started in the same folder is refused, and ends.
+etape_double() {
+  lancer "$(maintenant)"
+  capturer double "Tavelis"
+  touche Return
+  wait "$lance" 2>/dev/null || true
 }
 
 fenetre "$PRINCIPALE" >/dev/null
