@@ -6,24 +6,21 @@
 # to 5 March 2024 and running sixty times faster (faketime): one second of the
 # tour is one minute of the café. xdotool clicks the buttons as an operator
 # would, and each window is written to docs/captures/<name>.png.
+# The three days before are already in the folder, as day files written by
+# an earlier run, so that the period summary has a month to show.
 #
 # Adding a window: write a function etape_<name> that brings the window up
 # (cliquer, fenetre), calls capturer <name> "<window title>" and puts things
 # back as they were; then add <name> to ETAPES, in the order of the tour, and
-# show docs/captures/<name>.png in docs/guide.md. For instance, after "bilan":
-#   etape_periode() {
-#     cliquer "Bilan journalier:" X Y          # where "Bilan de la &période" is
-#     capturer periode "<title of the period summary window>"
-#     fermer "<title of the period summary window>"
-#   }
+# show docs/captures/<name>.png in docs/guide.md.
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
-ETAPES=(configuration sessions abonne avertissement interruption poste principale attention
-        bilan fichier consultation impression apropos erreur)
+ETAPES=(configuration sessions abonne avertissement interruption poste principale bulle attention
+        bilan periode fichier consultation impression apropos erreur reprise double)
 
 if [ -z "${TAVELIS_CAPTURES_XVFB:-}" ]; then
-  bash "$racine/scripts/deps.sh" xdotool faketime openbox sqlite3 wmctrl imagemagick
+  bash "$racine/scripts/deps.sh" xdotool faketime openbox sqlite3 wmctrl imagemagick locales
   programme=${1:-}
   if [ -z "$programme" ]; then
     build="$racine/build-captures"
@@ -44,7 +41,8 @@ sortie="$racine/docs/captures"
 mkdir -p "$sortie"
 # A home folder of its own; the program starts as the menu's launcher starts
 # it, in ~/Tavelis.
-temp=$(mktemp -d "${TMPDIR:-/tmp}/tavelis-captures.XXXXXX")
+# A short name: the dialogs show the folder's path.
+temp=$(mktemp -d "${TMPDIR:-/tmp}/tv.XXXXXX")
 maison=$temp/cafe
 dossier=$maison/Tavelis
 mkdir -p "$dossier"
@@ -56,6 +54,21 @@ finir() {
 }
 trap finir EXIT
 export LC_ALL=C.UTF-8 HOME=$maison
+# The café's desktop speaks French: Qt's dialogs show sizes, file types and
+# dates in French, and amounts take a decimal comma. The locale is compiled
+# here, for this tour only, when the system has not generated it.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf-\?8'; then
+  mkdir -p "$temp/locales"
+  localedef -i fr_FR -f UTF-8 "$temp/locales/fr_FR.UTF-8" 2>/dev/null || true
+  export LOCPATH=$temp/locales
+fi
+if LC_ALL=fr_FR.UTF-8 locale 2>&1 | grep -q 'Cannot set'; then
+  echo "captures: no French locale, the dialogs will speak the C locale" >&2
+  SEPARATEUR=.
+else
+  export LC_ALL=fr_FR.UTF-8
+  SEPARATEUR=,
+fi
 # The café's day: its day file is named after it.
 JOUR="2024-03-05"
 FICHIER_JOUR="Bil-5-3-2024.txt"
@@ -73,13 +86,59 @@ INSERT INTO "baseGestAbonnes" VALUES
   (4, 'Ouali', 'Nadia', '02:00:00', 100, '00:00:00', 0, '02:00:00', 100);
 SQL
 
+# A day file of an earlier run: $1 its date (d-m-yyyy), $2 and $3 the
+# connection and outage totals in seconds, then one session a word:
+# post,start,end,profile (profile S, A or P, priced as "Prix" says).
+# Written as the balance window writes it: Windows-1252, CR LF.
+jour_passe() {
+  local date=$1 connexion=$2 deconnexion=$3
+  shift 3
+  printf '%s\n' "$@" | LC_ALL=C awk -F, -v connexion="$connexion" -v deconnexion="$deconnexion" -v sep="$SEPARATEUR" '
+    function secondes(t,  p) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+    function heure(t,  p) { split(t, p, ":"); return "  " p[1] + 0 "  h " p[2] + 0 "  mn " p[3] + 0 "  s" }
+    BEGIN { prix["S"] = 60; prix["A"] = 50; prix["P"] = 40
+            nom["S"] = "Simple"; nom["A"] = "Abonné"; nom["P"] = "Privilégié" }
+    {
+      duree = secondes($3) - secondes($2)
+      centimes = int((prix[$4] * duree * 2 + 36) / 72) # halves away from zero
+      total += centimes
+      cellules = cellules sprintf("         %d\n%s\n%s\n               %d\n      %s\n          %d%s%02d\n",
+                                  $1, heure($2), heure($3), int(duree / 60 + 0.5), nom[$4],
+                                  int(centimes / 100), sep, centimes % 100)
+    }
+    END {
+      split(sprintf("%.14e", total / 100), r, "e")
+      printf "%d\n6\n%d\n%d\n %sE%s%04d\n%s", NR + 1, connexion, deconnexion, r[1],
+             r[2] < 0 ? "-" : "+", r[2] < 0 ? -r[2] : r[2], cellules
+    }' | iconv -f UTF-8 -t CP1252 | sed 's/$/\r/' >"$dossier/Bil-$date.txt"
+  # Written that evening, as the file dialog shows.
+  touch -d "$(echo "$date" | awk -F- '{ printf "%04d-%02d-%02d 21:05", $3, $2, $1 }')" "$dossier/Bil-$date.txt"
+}
+jour_passe 2-3-2024 39600 0 1,09:10:00,10:25:20,S 4,09:30:00,11:02:10,A 7,10:05:00,10:48:40,S \
+  2,11:20:00,12:55:10,S 9,14:00:00,16:30:20,P 12,14:45:00,15:20:10,S 3,16:10:00,17:40:20,S \
+  15,17:30:00,19:05:40,A 1,18:00:00,19:35:10,S 6,19:10:00,20:20:20,S
+jour_passe 3-3-2024 36000 1260 2,10:00:00,11:10:20,S 5,10:30:00,11:05:10,S 8,13:15:00,15:40:40,A \
+  11,14:00:00,15:30:20,S 3,16:00:00,18:10:10,S 14,17:20:00,19:00:20,P 1,19:00:00,20:05:40,S
+jour_passe 4-3-2024 41400 0 3,09:05:00,10:20:40,S 6,09:40:00,10:10:20,S 1,10:30:00,12:15:10,A \
+  10,11:00:00,11:45:20,S 2,13:10:00,14:50:40,S 17,14:00:00,16:20:10,P 5,15:30:00,16:05:20,S \
+  9,16:00:00,18:30:40,S 4,17:10:00,18:40:10,A 12,18:00:00,19:20:20,S 8,19:30:00,20:40:10,S
+
 openbox >"$maison/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
-(cd / && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@$JOUR 09:00:00 x60" \
-  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme" --dossier-utilisateur) \
-  >"$maison/tavelis.log" 2>&1 &
-pids+=($!)
+# Starts the program as the menu's launcher does, its clock at the café's
+# time $1 ("2024-03-05 09:00:00") and running sixty times faster; its
+# process in $lance.
+lancer() {
+  (cd / && FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="@$1 x60" \
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 exec "$programme" --dossier-utilisateur) \
+    >>"$maison/tavelis.log" 2>&1 &
+  lance=$!
+  pids+=("$lance")
+}
+lancer "$JOUR 09:00:00"
+tavelis=$lance
+debut_reel=$(date +%s)
 
 # The visible window whose title is exactly $1 (waits for it).
 fenetre() {
@@ -101,6 +160,9 @@ touche() { xdotool key "$@"; sleep 0.4; }
 ecrire() { xdotool type --delay 30 "$1"; sleep 0.3; }
 fermer() { wmctrl -i -c "$(fenetre "$1")"; sleep 0.4; }
 attendre() { sleep "$1"; } # seconds, each one a minute of the café
+# The café's clock, in seconds since the epoch, and as lancer takes it.
+heure_cafe() { echo $(($(date -d "$JOUR 09:00:00" +%s) + ($(date +%s) - debut_reel) * 60)); }
+maintenant() { date -d "@$(heure_cafe)" '+%Y-%m-%d %H:%M:%S'; }
 capturer() {
   local id
   id=$(fenetre "$2")
@@ -186,6 +248,23 @@ etape_principale() {
   capturer principale "$PRINCIPALE"
 }
 
+# The tooltip of busy post 9's picture, with the window around it: the
+# tooltip is a window of its own, so the screen is taken.
+etape_bulle() {
+  local id X Y WIDTH HEIGHT SCREEN
+  id=$(fenetre "$PRINCIPALE")
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool mousemove --window "$id" 240 160 # post 9's picture
+  sleep 0.3
+  xdotool mousemove --window "$id" 248 168
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -window root -crop "${WIDTH}x250+$X+$((Y + 50))" +repage "$sortie/bulle.png"
+  echo "captures: bulle.png (tooltip of post 9)"
+  xdotool mousemove 1000 740
+  sleep 0.5
+}
+
 # "Quitter" while posts 9 and 14 are busy.
 etape_attention() {
   cliquer "$PRINCIPALE" 520 341 # &Quitter
@@ -201,9 +280,30 @@ etape_bilan() {
   capturer bilan "Bilan journalier:"
 }
 
+# The period summary opens on this month: the three earlier days and today.
+etape_periode() {
+  cliquer "Bilan journalier:" 476 380 # Bilan de la &période
+  capturer periode "Bilan de la période"
+  fermer "Bilan de la période"
+}
+
 # "Consultation" asks for a day file: today's.
 etape_fichier() {
+  # The file dialog shows when each file was written: the program's clock
+  # runs faster than the disk's.
+  touch -d "@$(heure_cafe)" "$dossier/$FICHIER_JOUR"
   cliquer "Bilan journalier:" 229 380 # &Consultation
+  # Wider, and the columns fitted to their texts by a double click on the
+  # edges of their titles, the last one first.
+  local id x
+  id=$(fenetre "Boîte de dialogue des fichiers à consulter:")
+  xdotool windowsize "$id" 760 440
+  sleep 0.5
+  for x in 499 409 356; do
+    xdotool mousemove --window "$id" "$x" 50 click --repeat 2 --delay 60 1
+    sleep 0.3
+  done
+  xdotool mousemove --window "$id" 300 300
   capturer fichier "Boîte de dialogue des fichiers à consulter:"
 }
 
@@ -238,6 +338,27 @@ etape_erreur() {
   touche Return
   mv "$dossier/Prix.cache" "$dossier/Prix"
   fermer "$POSTE"
+}
+
+# A power cut while posts 9 and 14 are busy: the program stops dead, then
+# starts again and takes the day back from its journal.
+etape_reprise() {
+  kill -KILL "$tavelis"
+  wait "$tavelis" 2>/dev/null || true
+  sleep 1
+  lancer "$(maintenant)"
+  tavelis=$lance
+  capturer reprise "Tavelis"
+  touche Return
+  fenetre "$PRINCIPALE" >/dev/null
+}
+
+# A second copy started in the same folder is refused, and ends.
+etape_double() {
+  lancer "$(maintenant)"
+  capturer double "Tavelis"
+  touche Return
+  wait "$lance" 2>/dev/null || true
 }
 
 fenetre "$PRINCIPALE" >/dev/null
