@@ -358,19 +358,30 @@ void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInt
     }
 }
 
+namespace {
+
+// A time of the message: spaces that never break, so that a line ends
+// between two times rather than inside one.
+QString HeureMessage(std::int32_t sec)
+{
+    return QStringLiteral("%1\u00A0h\u00A0%2\u00A0mn\u00A0%3\u00A0s").arg(sec / 3600).arg(sec / 60 % 60).arg(sec % 60);
+}
+
+} // namespace
+
 QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
 {
     // A time on another day than today carries its date.
     const auto quand = [&bilan](std::int32_t sec, std::int64_t utc, const QString &prefixe) {
         const QDate jour = QDateTime::fromSecsSinceEpoch(utc).date();
-        const QString heure = TexteSecondesJour(sec);
+        const QString heure = HeureMessage(sec);
         return jour == bilan.Aujourdhui ? prefixe + heure : QStringLiteral("le %1 à %2").arg(TexteDate(jour), heure);
     };
 
     QStringList lignes;
     lignes << QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le %1 à %2 "
                              "reprend.")
-                  .arg(TexteDate(contenu.JourLancement), TexteSecondesJour(contenu.SecLancement));
+                  .arg(TexteDate(contenu.JourLancement), HeureMessage(contenu.SecLancement));
     const qsizetype n = contenu.Postes.size();
     if (n == 0)
         lignes << QStringLiteral("Aucune session n'était en cours.");

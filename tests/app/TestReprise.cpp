@@ -144,11 +144,12 @@ private Q_SLOTS:
         QCOMPARE(Boites().montrees[0].titre, TitreApplication());
         QCOMPARE(Boites().montrees[0].texte,
                  QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                                "8  h 0  mn 0  s reprend.\n"
+                                "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                                 "2 sessions en cours sont reprises :\n"
-                                "    poste 2 depuis 9  h 0  mn 0  s\n"
-                                "    poste 7 depuis 9  h 10  mn 0  s\n"
-                                "L'interruption de la connexion commencée à 9  h 55  mn 0  s est toujours en cours.\n"
+                                "    poste 2 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s\n"
+                                "    poste 7 depuis 9\u00A0h\u00A010\u00A0mn\u00A00\u00A0s\n"
+                                "L'interruption de la connexion commencée à 9\u00A0h\u00A055\u00A0mn\u00A00\u00A0s est "
+                                "toujours en cours.\n"
                                 "Le bilan du jour reprend sa session comptabilisée, du fichier Bil-5-3-2004.txt."));
         Boites().Acquitter();
         for (int n = 1; n <= NbPostes; ++n) {
@@ -227,9 +228,9 @@ private Q_SLOTS:
         QCOMPARE(Boites().Prendre(),
                  QStringList{
                      QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                                    "22  h 0  mn 0  s reprend.\n"
+                                    "22\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                                     "1 session en cours est reprise :\n"
-                                    "    poste 2 depuis le 5/3/2004 à 23  h 50  mn 0  s\n"
+                                    "    poste 2 depuis le 5/3/2004 à 23\u00A0h\u00A050\u00A0mn\u00A00\u00A0s\n"
                                     "C'était une journée précédente : le bilan du 6/3/2004 commence vide.")});
         QCOMPARE(Couleur(2), CouleurRouge);
         QCOMPARE(Etat().NbSessions, 0);
@@ -272,7 +273,7 @@ private Q_SLOTS:
         Lancer(A(9, 40));
         QCOMPARE(Boites().montrees.size(), 1);
         QVERIFY(Boites().montrees[0].texte.contains(QStringLiteral("1 session en cours est reprise :\n"
-                                                                   "    poste 5 depuis 9  h 0  mn 0  s\n")));
+                                                                   "    poste 5 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s\n")));
         Boites().Acquitter();
         QCOMPARE(Couleur(2), CouleurLime);
         QCOMPARE(Couleur(5), CouleurRouge);
@@ -326,7 +327,7 @@ private Q_SLOTS:
         Planter();
 
         Lancer(A(9, 30));
-        QVERIFY(Boites().Prendre().value(0).endsWith(QStringLiteral("    poste 2 depuis 9  h 0  mn 0  s")));
+        QVERIFY(Boites().Prendre().value(0).endsWith(QStringLiteral("    poste 2 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s")));
         QCOMPARE(Etat().NbSessions, 0);
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
         Banc::Poste(2, "BoutCompt");

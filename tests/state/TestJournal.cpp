@@ -437,11 +437,11 @@ private Q_SLOTS:
         QCOMPARE(
             TexteReprise(c, bilan),
             QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                           "8  h 0  mn 0  s reprend.\n"
+                           "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                            "2 sessions en cours sont reprises :\n"
-                           "    poste 2 depuis 9  h 5  mn 3  s\n"
-                           "    poste 7 depuis 9  h 30  mn 0  s\n"
-                           "L'interruption de la connexion commencée à 10  h 0  mn 0  s est toujours en cours.\n"
+                           "    poste 2 depuis 9\u00A0h\u00A05\u00A0mn\u00A03\u00A0s\n"
+                           "    poste 7 depuis 9\u00A0h\u00A030\u00A0mn\u00A00\u00A0s\n"
+                           "L'interruption de la connexion commencée à 10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s est toujours en cours.\n"
                            "Le bilan du jour reprend ses 12 sessions comptabilisées, du fichier Bil-5-3-2004.txt."));
 
         ContenuJournal veille;
@@ -452,9 +452,9 @@ private Q_SLOTS:
         bilan.MemeJournee = false;
         QCOMPARE(TexteReprise(veille, bilan),
                  QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
-                                "8  h 0  mn 0  s reprend.\n"
+                                "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                                 "1 session en cours est reprise :\n"
-                                "    poste 2 depuis le 5/3/2004 à 23  h 50  mn 0  s\n"
+                                "    poste 2 depuis le 5/3/2004 à 23\u00A0h\u00A050\u00A0mn\u00A00\u00A0s\n"
                                 "C'était une journée précédente : le bilan du 6/3/2004 commence vide."));
     }
 };
