@@ -545,18 +545,32 @@ void LecteurTexte::PasserLigne()
 
 QByteArray LecteurTexte::LireJeton(int max)
 {
+    // A byte at a time through Regarder, which refills the buffer and stops
+    // at Ctrl-Z; the runs of blanks and of the token's characters that lie
+    // in the buffer are taken at once.
+    const auto blanc = [](char c) { return static_cast<unsigned char>(c) <= 32 && c != CtrlZ; };
     int c = Regarder();
     qint64 blancs = 0;
     while (c >= 0 && c <= 32) {
-        if (++blancs > BlancsMax)
+        const char *donnees = m_tampon.constData();
+        qsizetype fin = m_pos;
+        while (fin < m_tampon.size() && blanc(donnees[fin]))
+            ++fin;
+        if (blancs + (fin - m_pos) > BlancsMax)
             throw ErreurES(ErreurES::SaisieNumerique);
-        Avancer();
+        blancs += fin - m_pos;
+        m_pos = fin;
         c = Regarder();
     }
     QByteArray jeton;
     while (c > 32 && jeton.size() < max) {
-        jeton.append(static_cast<char>(c));
-        Avancer();
+        const char *donnees = m_tampon.constData();
+        qsizetype fin = m_pos;
+        while (fin < m_tampon.size() && static_cast<unsigned char>(donnees[fin]) > 32 &&
+               jeton.size() + (fin - m_pos) < max)
+            ++fin;
+        jeton.append(donnees + m_pos, fin - m_pos);
+        m_pos = fin;
         c = Regarder();
     }
     return jeton;

@@ -53,6 +53,17 @@ public:
         }
         return LireLigneVueCopiee(ligne, max);
     }
+    // The readable bytes already in the buffer and not yet read, up to any
+    // Ctrl-Z, for a caller that splits lines itself: it takes a line from
+    // them when the line's CR and the byte after it lie there too (as
+    // LireLigneVue does), then passes the bytes taken with Passer. They last
+    // until the next read.
+    QByteArrayView Tampon() const
+    {
+        const qsizetype fin = std::min(m_tampon.size(), m_finTexte);
+        return QByteArrayView(m_tampon.constData() + m_pos, std::max<qsizetype>(fin - m_pos, 0));
+    }
+    void Passer(qsizetype octets) { m_pos += octets; }
     // The same into `sortie`, which has room for `max` bytes, without
     // decoding: returns the number of bytes kept.
     qsizetype LireLigne(char *sortie, qsizetype max);
