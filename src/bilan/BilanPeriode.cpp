@@ -5,7 +5,6 @@
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QMultiHash>
@@ -15,8 +14,6 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -661,25 +658,8 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
     // The day files of the range, and those of the latest date before it.
     QList<FichierLu> fichiers;
     QDate veille;
-    // Names as the folder lists them: what sorts them is their date. The
-    // regular files, and the links that lead to one, as QDir::Files lists
-    // them: the type comes with the name, and only a link or a name of
-    // unknown type is looked up.
-    const QByteArray cheminDossier = QFile::encodeName(dossier.isEmpty() ? QStringLiteral(".") : dossier);
-    DIR *const noms = ::opendir(cheminDossier.constData());
-    while (const dirent *entree = noms ? ::readdir(noms) : nullptr) {
-        const QByteArrayView octets(entree->d_name);
-        if (!octets.startsWith("Bil-") || !octets.endsWith(".txt"))
-            continue;
-        if (entree->d_type != DT_REG) {
-            struct stat etat
-            {
-            };
-            if ((entree->d_type != DT_LNK && entree->d_type != DT_UNKNOWN) ||
-                ::fstatat(::dirfd(noms), entree->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode))
-                continue;
-        }
-        const QString nom = QFile::decodeName(entree->d_name);
+    // Names as the folder lists them: what sorts them is their date.
+    for (const QString &nom : FichiersDuDossier(dossier, "Bil-", ".txt")) {
         FichierLu fichier;
         if (!LireNomFichierJour(nom, fichier.date, fichier.copie))
             continue;
@@ -690,8 +670,6 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         fichier.nom = nom;
         fichiers.append(fichier);
     }
-    if (noms)
-        ::closedir(noms);
     fichiers.removeIf([&](const FichierLu &f) { return f.reference && f.date != veille; });
     // Runs in order: the kept copies by number, then the day file.
     std::sort(fichiers.begin(), fichiers.end(), [](const FichierLu &a, const FichierLu &b) {

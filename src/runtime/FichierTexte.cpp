@@ -225,6 +225,31 @@ void AjouterLigneAnsi(QByteArray &octets, QStringView texte)
 
 // ------------------------------------------------ Fichiers sous d'autres noms
 
+QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByteArrayView fin)
+{
+    QStringList noms;
+    const QByteArray chemin = QFile::encodeName(dossier.isEmpty() ? QStringLiteral(".") : dossier);
+    DIR *d = ::opendir(chemin.constData());
+    if (!d)
+        return noms;
+    while (const dirent *entree = ::readdir(d)) {
+        const QByteArrayView nom(entree->d_name);
+        if (!nom.startsWith(debut) || !nom.endsWith(fin))
+            continue;
+        if (entree->d_type != DT_REG) {
+            struct stat etat
+            {
+            };
+            if ((entree->d_type != DT_LNK && entree->d_type != DT_UNKNOWN) ||
+                ::fstatat(::dirfd(d), entree->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode))
+                continue;
+        }
+        noms.append(QFile::decodeName(entree->d_name));
+    }
+    ::closedir(d);
+    return noms;
+}
+
 bool FichierExiste(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
