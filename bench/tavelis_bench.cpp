@@ -3,18 +3,18 @@
 //
 // Every time is the median of several repetitions taken after one warm-up;
 // figure and floor are taken alternately, so that a slow spell of the machine
-// (other processes, the disk) falls on both. A fresh start-up and the peak
-// memory (VmHWM of /proc/self/status) are taken in child processes: this
-// program run again with a mode argument.
+// (other processes, the disk) falls on both. A fresh start-up is taken in the
+// child programs tavelis_demarrage and tavelis_fenetre_nue, built beside
+// this one; the peak memory (VmHWM of /proc/self/status) in this program run
+// again with a mode argument.
 //
 //   tavelis_bench                                the whole table
-//   tavelis_bench --demarrage <folder>           child: start-up time of the program
-//   tavelis_bench --demarrage-nu                 child: start-up time of one bare window
 //   tavelis_bench --memoire-nue                  child: peak memory of one bare window
 //   tavelis_bench --memoire-consultation <file>  child: peak memory after consulting <file>
 //   tavelis_bench --annee                        the period summary's line alone
 
 #include "Banc.h"
+#include "PremiereImage.h"
 #include "app/Application.h"
 #include "app/TFenPrincipale.h"
 #include "bilan/BilanPeriode.h"
@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -561,53 +562,38 @@ std::int64_t PicEnfant(const QStringList &arguments)
     return std::int64_t(Mediane(pics));
 }
 
-Temps TempsEnfant(const QStringList &arguments)
+// A start-up as the operator sees it: from just before the child process is
+// started (fork, exec) until the first frame of its window has been painted,
+// on CLOCK_MONOTONIC in this process and in the child, which says when it
+// painted; the CPU time is the child's, up to that frame.
+// The paint events of the last first frame of each child, for the header.
+QMap<QString, int> Peintures;
+
+Temps PremiereImage(const QString &programme, const QString &dossier)
 {
-    const QList<QByteArray> mots = Enfant(arguments).split(' ');
-    if (mots.size() != 3 || mots[0] != "TEMPS")
-        Abandon(QStringLiteral("child %1 gave no time").arg(arguments.join(u' ')));
-    return {mots[1].toDouble(), mots[2].toDouble()};
+    QProcess enfant;
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.setProgram(QCoreApplication::applicationDirPath() + u'/' + programme);
+    enfant.setWorkingDirectory(dossier);
+    const qint64 avant = MonotoneNs();
+    enfant.start();
+    if (!enfant.waitForFinished(120000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0)
+        Abandon(QStringLiteral("child %1 failed").arg(programme));
+    // "PEINT <ns> <cpu ms> <paint events>"
+    const QList<QByteArray> mots = enfant.readAllStandardOutput().trimmed().split(' ');
+    if (mots.size() != 4 || mots[0] != "PEINT" || mots[3].toInt() < 1)
+        Abandon(QStringLiteral("child %1 told no first paint").arg(programme));
+    Peintures[programme] = mots[3].toInt();
+    return {double(mots[1].toLongLong() - avant) / 1e6, mots[2].toDouble()};
 }
 
-// A start-up as the operator sees it: a fresh process, from main() until the
-// window is shown and drawn, in the working folder left by the warm runs
-// (subscriber database, "Prix").
+// The program as main runs it, in the working folder left by the warm runs
+// (subscriber database, "Prix"), against a bare Qt window with one label.
 Mesure DemarrageFroid(int fois, const QString &dossier)
 {
     return Alterner(
-        fois,
-        [&dossier] {
-            return TempsEnfant({QStringLiteral("--demarrage"), dossier});
-        },
-        [] { return TempsEnfant({QStringLiteral("--demarrage-nu")}); });
-}
-
-using Instant0 = std::pair<std::chrono::steady_clock::time_point, double>;
-
-void DireTemps(const Instant0 &debut)
-{
-    const double mur =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut.first).count();
-    std::printf("TEMPS %.3f %.3f\n", mur, CpuMs() - debut.second);
-}
-
-int EnfantDemarrageNu(const Instant0 &debut)
-{
-    QWidget fenetre;
-    fenetre.setWindowTitle(QStringLiteral("Tavelis"));
-    fenetre.resize(598, 368);
-    fenetre.show();
-    Vider();
-    DireTemps(debut);
-    return 0;
-}
-
-int EnfantDemarrage(const Instant0 &debut)
-{
-    Programme programme;
-    DireTemps(debut);
-    programme.AucuneBoite("start-up");
-    return 0;
+        fois, [&dossier] { return PremiereImage(QStringLiteral("tavelis_demarrage"), dossier); },
+        [&dossier] { return PremiereImage(QStringLiteral("tavelis_fenetre_nue"), dossier); });
 }
 
 int EnfantNu()
@@ -699,9 +685,9 @@ int Tableau(const QString &dossier)
 
     const Mesure demarrage = Demarrage(9);
     const Mesure froid = DemarrageFroid(11, dossier);
-    lignes.append({QStringLiteral("start-up, fresh process: all windows, main shown"), froid.figure,
-                   QStringLiteral("fresh process: one bare Qt window shown"), froid.plancher, QStringLiteral("<= 3"),
-                   3});
+    lignes.append({QStringLiteral("start-up: new process to first paint of main window"), froid.figure,
+                   QStringLiteral("same for a bare Qt window with one label"), froid.plancher, QStringLiteral("<= 1.5"),
+                   1.5});
     lignes.append({QStringLiteral("  again in the same process (warm)"), demarrage.figure,
                    QStringLiteral("one bare Qt window again (warm)"), demarrage.plancher, QString(), 0});
 
@@ -755,12 +741,14 @@ int Tableau(const QString &dossier)
 
     std::printf("tavelis_bench: medians of %d (fresh start-up), %d (warm start-up), %d (accounting), %d (consulting, "
                 "report) repetitions after one warm-up,\nfigure and floor alternated; wall time, with this thread's "
-                "CPU time in brackets; the "
-                "ratio is of wall times.\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
+                "CPU time in brackets (a fresh start-up: the child process's); the ratio is of wall times.\n"
+                "Fresh start-up: first frame of %d paint events (main window and its controls) against %d (bare "
+                "window and its label).\nDay file of N = 10 000: %lld bytes; preloading 10 000 balance rows "
                 "took %.0f ms. Year of day files: %d files, %lld bytes, %d repetitions.\n\n",
                 froid.fois, demarrage.fois, grand.compte.fois, consultation.consultation.fois,
-                static_cast<long long>(grand.octets), grand.prechargement, annee.fichiers,
-                static_cast<long long>(annee.octets), annee.resume.fois);
+                Peintures.value(QStringLiteral("tavelis_demarrage")),
+                Peintures.value(QStringLiteral("tavelis_fenetre_nue")), static_cast<long long>(grand.octets),
+                grand.prechargement, annee.fichiers, static_cast<long long>(annee.octets), annee.resume.fois);
     Imprimer(lignes);
     const bool memoireTenue = ecartMio <= 40.0;
     std::printf("\nPeak memory (VmHWM, median of 3 child processes): bare window %.1f MiB; after consulting "
@@ -816,7 +804,6 @@ void Messages(QtMsgType genre, const QMessageLogContext &contexte, const QString
 
 int main(int argc, char *argv[])
 {
-    const Instant0 debut{std::chrono::steady_clock::now(), CpuMs()};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(Messages);
@@ -827,29 +814,22 @@ int main(int argc, char *argv[])
     const QString mode = arguments.value(1);
     if (arguments.size() == 2 && mode == QStringLiteral("--memoire-nue"))
         return EnfantNu();
-    if (arguments.size() == 2 && mode == QStringLiteral("--demarrage-nu"))
-        return EnfantDemarrageNu(debut);
 
-    // Every file the program writes goes to a fresh folder, or to the one
-    // given to a start-up child.
+    // Every file the program writes goes to a fresh folder.
     QTemporaryDir dossier;
-    const QString travail = mode == QStringLiteral("--demarrage") ? arguments.value(2) : dossier.path();
-    if (!dossier.isValid() || !QDir::setCurrent(travail))
+    if (!dossier.isValid() || !QDir::setCurrent(dossier.path()))
         Abandon(QStringLiteral("no working folder"));
     AppliquerPoliceApplication();
 
     int code;
-    if (arguments.size() == 3 && mode == QStringLiteral("--demarrage"))
-        code = EnfantDemarrage(debut);
-    else if (arguments.size() == 3 && mode == QStringLiteral("--memoire-consultation"))
+    if (arguments.size() == 3 && mode == QStringLiteral("--memoire-consultation"))
         code = EnfantConsultation(arguments[2]);
     else if (arguments.size() == 1)
         code = Tableau(dossier.path());
     else if (arguments.size() == 2 && mode == QStringLiteral("--annee"))
         code = TableauAnnee(dossier.path());
     else
-        Abandon(QStringLiteral("usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | "
-                               "--demarrage-nu | --demarrage <folder> | --annee]"));
+        Abandon(QStringLiteral("usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | --annee]"));
     Horloge::Reelle();
     QDir::setCurrent(QDir::rootPath());
     return code;

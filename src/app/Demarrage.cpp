@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "Application.h"
 #include "TFenPrincipale.h"
 #include "bilan/FichierJour.h"
 #include "bilan/TFenBilan.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -131,6 +133,30 @@ void ReprendreJournee()
         MontrerPlusTard([message] { RapportErreur(message); });
     }
     InstallerSignauxArret([](int signal) { Executer([signal] { Arreter(signal); }); });
+}
+
+int ExecuterProgramme()
+{
+    InstallerTraductions();
+    // One copy per working folder, before anything opens a file there.
+    if (!PrendreDossier())
+        return 1;
+    AppliquerPoliceApplication();
+    try {
+        CreerFenetres();
+    } catch (const Erreur &erreur) {
+        RapportDerniereChance(erreur.message());
+        return 1;
+    } catch (const std::exception &erreur) {
+        RapportDerniereChance(QString::fromLocal8Bit(erreur.what()));
+        return 1;
+    }
+    FenPrincipale->Montrer();
+    ReprendreJournee();
+    const int code = QCoreApplication::exec();
+    TerminerJournee();
+    DetruireFenetres();
+    return code;
 }
 
 void TerminerJournee()

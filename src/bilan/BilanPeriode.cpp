@@ -5,8 +5,6 @@
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QHash>
 #include <QLocale>
 #include <QMultiHash>
@@ -16,7 +14,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -127,7 +125,7 @@ private:
 };
 
 // The blanks that QByteArrayView::trimmed() drops, without a call per cell.
-QByteArrayView Elaguer(QByteArrayView texte)
+[[gnu::always_inline]] inline QByteArrayView Elaguer(QByteArrayView texte)
 {
     const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     qsizetype debut = 0;
@@ -150,9 +148,218 @@ QByteArrayView Elaguer(QByteArrayView texte)
     return texte.sliced(debut, fin - debut);
 }
 
-// Fills the rows: the six cells of a row are kept, then read together. The
-// names of the profiles other than the three are numbered from 3 on, in the
-// order met.
+// An amount cell already trimmed (LireCentimes).
+bool LireCentimesElague(QByteArrayView texte, qint64 &centimes)
+{
+    const bool negatif = texte.startsWith('-');
+    if (negatif || texte.startsWith('+'))
+        texte = texte.sliced(1);
+    qsizetype separateur = -1;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '.' || texte[i] == ',') {
+            if (separateur >= 0)
+                return false;
+            separateur = i;
+        } else if (!Chiffre(texte[i])) {
+            return false;
+        }
+    }
+    const QByteArrayView entiere = separateur >= 0 ? texte.first(separateur) : texte;
+    const QByteArrayView decimales = separateur >= 0 ? texte.sliced(separateur + 1) : QByteArrayView();
+    if (entiere.isEmpty() && decimales.isEmpty())
+        return false;
+    qint64 unites = 0;
+    if (!entiere.isEmpty() && !LireNaturel(entiere, 15, unites))
+        return false;
+    // Hundredths, the third decimal rounding half away from zero.
+    qint64 fraction = 0;
+    for (qsizetype i = 0; i < 2; ++i)
+        fraction = fraction * 10 + (i < decimales.size() ? decimales[i] - '0' : 0);
+    if (decimales.size() > 2 && decimales[2] >= '5')
+        ++fraction;
+    centimes = unites * 100 + fraction;
+    if (negatif)
+        centimes = -centimes;
+    return true;
+}
+
+// ------------------------------------------------ rows as the program writes them
+
+// A row is read straight from the reader's buffer when it is as the
+// accounting writes it: each of its six cells blanks, then a value that
+// reads (post 1 to 18, two times of day, minutes, one of the three profiles,
+// an amount with two decimals), then CR LF, no cell longer than
+// LongueurCellule. The general reading gives the same session for such a
+// row, and reads every other row; this only spares the splitting and the
+// trimming of the cells.
+
+// The bytes a row read straight may look at after its start (six cells of
+// at most LongueurCellule bytes and their CR LF, and what a word or a
+// comparison reads past the end of a value), so that no byte is checked
+// against the end of the buffer.
+constexpr qsizetype MargeLigneEcrite = 256;
+
+// Past the spaces that begin a cell, eight bytes at a time; stops after 32.
+[[gnu::always_inline]] inline const char *ApresEspaces(const char *p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int i = 0; i < 4; ++i, p += 8) {
+            quint64 mot;
+            std::memcpy(&mot, p, 8);
+            if (const quint64 autres = mot ^ 0x2020202020202020ull)
+                return p + std::countr_zero(autres) / 8;
+        }
+        return p;
+    }
+    for (int i = 0; i < 32 && *p == ' '; ++i)
+        ++p;
+    return p;
+}
+
+// One or two digits at p; null otherwise. The pointers are passed and
+// returned by value: a byte read through a pointer kept in memory would
+// make the compiler store the pointer again before each read.
+[[gnu::always_inline]] inline const char *DeuxChiffres(const char *p, int &valeur)
+{
+    if (!Chiffre(*p))
+        return nullptr;
+    int v = *p++ - '0';
+    if (Chiffre(*p))
+        v = v * 10 + (*p++ - '0');
+    valeur = v;
+    return p;
+}
+
+// Past the bytes of `texte` (a literal) at p, compared a word at a time (the
+// margin lets sixteen bytes be read wherever a value may be); null when they
+// differ.
+template <std::size_t N> [[gnu::always_inline]] inline const char *Texte(const char *p, const char (&texte)[N])
+{
+    constexpr std::size_t Longueur = N - 1;
+    static_assert(Longueur <= 16);
+    bool egal;
+    if constexpr (std::endian::native == std::endian::little) {
+        quint64 attendu[2] = {0, 0};
+        std::memcpy(attendu, texte, Longueur);
+        quint64 lu[2];
+        std::memcpy(lu, p, 16);
+        constexpr quint64 Masque0 = Longueur >= 8 ? ~0ull : (quint64(1) << (8 * Longueur)) - 1;
+        constexpr quint64 Masque1 = Longueur <= 8 ? 0
+            : Longueur >= 16                      ? ~0ull
+                                                  : (quint64(1) << (8 * (Longueur - 8))) - 1;
+        egal = (((lu[0] ^ attendu[0]) & Masque0) | ((lu[1] ^ attendu[1]) & Masque1)) == 0;
+    } else {
+        egal = std::memcmp(p, texte, Longueur) == 0;
+    }
+    return egal ? p + Longueur : nullptr;
+}
+
+// Past the end of the cell begun at `debut`: CR LF, the cell no longer than
+// a cell is kept; null otherwise.
+[[gnu::always_inline]] inline const char *FinCellule(const char *p, const char *debut)
+{
+    return p[0] == '\r' && p[1] == '\n' && p - debut <= LongueurCellule ? p + 2 : nullptr;
+}
+
+// The time cell as TexteHeure writes it, from the spaces before it.
+[[gnu::always_inline]] inline const char *HeureEcrite(const char *p, int &secondes)
+{
+    const char *const debut = p;
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    p = DeuxChiffres(ApresEspaces(p), h);
+    if (p)
+        p = Texte(p, "  h ");
+    if (p)
+        p = DeuxChiffres(p, m);
+    if (p)
+        p = Texte(p, "  mn ");
+    if (p)
+        p = DeuxChiffres(p, s);
+    if (p)
+        p = Texte(p, "  s");
+    if (!p || h > 23 || m > 59 || s > 59)
+        return nullptr;
+    secondes = h * 3600 + m * 60 + s;
+    return FinCellule(p, debut);
+}
+
+struct LigneEcrite
+{
+    int poste = 0;
+    int debut = 0;
+    int fin = 0;
+    int minutes = 0;
+    int profil = 0;
+    qint64 centimes = 0;
+};
+
+// Past the row at p when it is as written, `l` filled; null otherwise.
+const char *LireLigneEcrite(const char *p, LigneEcrite &l)
+{
+    int poste = 0;
+    const char *q = DeuxChiffres(ApresEspaces(p), poste);
+    if (!q || poste < 1 || poste > NbPostes || !(q = FinCellule(q, p)))
+        return nullptr;
+    int debut = 0;
+    int fin = 0;
+    if (!(q = HeureEcrite(q, debut)) || !(q = HeureEcrite(q, fin)))
+        return nullptr;
+
+    p = q;
+    q = ApresEspaces(q);
+    int minutes = 0;
+    int chiffres = 0;
+    for (; Chiffre(*q) && chiffres < 9; ++chiffres)
+        minutes = minutes * 10 + (*q++ - '0');
+    if (chiffres == 0 || !(q = FinCellule(q, p)))
+        return nullptr;
+
+    p = q;
+    q = ApresEspaces(q);
+    int profil;
+    switch (*q) {
+    case 'S':
+        profil = 0;
+        q = Texte(q, "Simple");
+        break;
+    case 'A':
+        profil = 1;
+        q = Texte(q, "Abonn\xe9");
+        break;
+    case 'P':
+        profil = 2;
+        q = Texte(q, "Privil\xe9gi\xe9");
+        break;
+    default:
+        return nullptr;
+    }
+    if (!q || !(q = FinCellule(q, p)))
+        return nullptr;
+
+    p = q;
+    q = ApresEspaces(q);
+    qint64 unites = 0;
+    for (chiffres = 0; Chiffre(*q) && chiffres < 15; ++chiffres)
+        unites = unites * 10 + (*q++ - '0');
+    if (chiffres == 0 || (*q != '.' && *q != ',') || !Chiffre(q[1]) || !Chiffre(q[2]))
+        return nullptr;
+    const qint64 centimes = unites * 100 + (q[1] - '0') * 10 + (q[2] - '0');
+    if (!(q = FinCellule(q + 3, p)))
+        return nullptr;
+
+    l.poste = poste;
+    l.debut = debut;
+    l.fin = fin;
+    l.minutes = minutes;
+    l.profil = profil;
+    l.centimes = centimes;
+    return q;
+}
+
+// Fills the rows, each read from its six cells. The names of the profiles
+// other than the three are numbered from 3 on, in the order met.
 class Lecteur
 {
 public:
@@ -172,21 +379,30 @@ public:
             // Counts below 1 count as 1, as in the consultation grid.
             const qint64 lignes = std::max(tete.Lignes, 1) - 1;
             const qint64 colonnes = std::max(tete.Colonnes, 1);
-            int vues = 0;
-            ParcourirCellulesBilan(lecteur, lignes, colonnes, [&](qint64, qint64 c, QByteArrayView octets) {
-                if (c == 0 && vues > 0) {
-                    Terminer(fichier.date, vues);
-                    vues = 0;
+            const auto terminer = [&](qint64, const QByteArrayView *cellules, qsizetype vues) {
+                Terminer(fichier.date, cellules, vues);
+            };
+            if (colonnes != ColonnesSession) {
+                ParcourirLignesBilan<ColonnesSession>(lecteur, lignes, colonnes, terminer);
+            } else {
+                // The rows as written straight from the buffer; any other
+                // row, and those near the buffer's end, one at a time by the
+                // general reading.
+                for (qint64 r = 0; r < lignes; ++r) {
+                    const QByteArrayView tampon = lecteur.Tampon();
+                    const char *debut = tampon.data();
+                    const char *const fin = debut + tampon.size();
+                    const char *p = debut;
+                    LigneEcrite l;
+                    for (const char *suivante;
+                         r < lignes && fin - p >= MargeLigneEcrite && (suivante = LireLigneEcrite(p, l));
+                         ++r, p = suivante)
+                        Ajouter(fichier.date, l);
+                    lecteur.Passer(p - debut);
+                    if (r < lignes && !ParcourirLignesBilan<ColonnesSession>(lecteur, 1, colonnes, terminer))
+                        break;
                 }
-                if (c < ColonnesSession) {
-                    // A copy: the reader's next refill would move the bytes.
-                    m_longueurs[c] = std::min<qsizetype>(octets.size(), LongueurCellule);
-                    std::memcpy(m_cellules[c], octets.data(), size_t(m_longueurs[c]));
-                    vues = int(c) + 1;
-                }
-            });
-            if (vues > 0)
-                Terminer(fichier.date, vues);
+            }
             lecteur.Fermer();
         } catch (...) {
             // Nothing of a file that does not read to its end.
@@ -197,50 +413,61 @@ public:
     }
 
 private:
-    QByteArrayView Case(int c) const { return Elaguer(QByteArrayView(m_cellules[c], m_longueurs[c])); }
-
     // A row with nothing in its six cells is not a session (the empty row a
     // save before any accounting writes); a row cut short by the end of the
     // file counts with the cells it has.
-    void Terminer(const QDate &date, int vues)
+    void Terminer(const QDate &date, const QByteArrayView *cellules, qsizetype vues)
     {
-        for (int c = vues; c < int(ColonnesSession); ++c)
-            m_longueurs[c] = 0;
-        QByteArrayView cases[ColonnesSession];
-        bool vide = true;
-        for (int c = 0; c < int(ColonnesSession); ++c) {
-            cases[c] = Case(c);
-            vide = vide && cases[c].isEmpty();
-        }
-        if (vide)
+        const auto cellule = [&](qsizetype c) { return c < vues ? Elaguer(cellules[c]) : QByteArrayView(); };
+        const QByteArrayView poste = cellule(0);
+        const QByteArrayView debut = cellule(1);
+        const QByteArrayView fin = cellule(2);
+        const QByteArrayView minutes = cellule(3);
+        const QByteArrayView profil = cellule(4);
+        const QByteArrayView montant = cellule(5);
+        if (poste.isEmpty() && debut.isEmpty() && fin.isEmpty() && minutes.isEmpty() && profil.isEmpty() &&
+            montant.isEmpty())
             return;
 
-        SessionPeriode s;
+        // Filled in place: a copy of the whole row would cost more than its
+        // reading.
+        SessionPeriode &s = m_lignes.emplaceBack();
         s.Date = date;
         s.Douteuse = vues < ColonnesSession;
         qint64 valeur = 0;
-        if (LireNaturel(cases[0], 2, valeur) && valeur >= 1 && valeur <= NbPostes)
+        if (LireNaturel(poste, 2, valeur) && valeur >= 1 && valeur <= NbPostes)
             s.Poste = int(valeur);
         else
             s.Douteuse = true;
-        s.SecDebut = LireSecondesHeure(cases[1]);
+        s.SecDebut = LireSecondesHeure(debut);
         if (s.SecDebut < 0) {
-            s.TexteDebut = m_heures.Numero(cases[1]);
+            s.TexteDebut = m_heures.Numero(debut);
             s.Douteuse = true;
         }
-        s.SecFin = LireSecondesHeure(cases[2]);
+        s.SecFin = LireSecondesHeure(fin);
         if (s.SecFin < 0) {
-            s.TexteFin = m_heures.Numero(cases[2]);
+            s.TexteFin = m_heures.Numero(fin);
             s.Douteuse = true;
         }
-        if (LireEntierSigne(cases[3], valeur))
+        if (LireEntierSigne(minutes, valeur))
             s.Minutes = int(valeur);
         else
             s.Douteuse = true;
-        s.Profil = NumeroProfil(cases[4]);
-        if (!LireCentimes(cases[5], s.Centimes))
+        s.Profil = NumeroProfil(profil);
+        if (!LireCentimesElague(montant, s.Centimes))
             s.Douteuse = true;
-        m_lignes.append(s);
+    }
+
+    void Ajouter(const QDate &date, const LigneEcrite &l)
+    {
+        SessionPeriode &s = m_lignes.emplaceBack();
+        s.Date = date;
+        s.Poste = l.poste;
+        s.SecDebut = l.debut;
+        s.SecFin = l.fin;
+        s.Minutes = l.minutes;
+        s.Profil = l.profil;
+        s.Centimes = l.centimes;
     }
 
     int NumeroProfil(QByteArrayView texte)
@@ -250,7 +477,8 @@ private:
             : texte.front() == 'A'    ? 1
             : texte.front() == 'P'    ? 2
                                       : -1;
-        if (p >= 0 && texte == ProfilsConnus[p])
+        if (p >= 0 && texte.size() == ProfilsConnus[p].size() &&
+            std::memcmp(texte.data(), ProfilsConnus[p].constData(), size_t(texte.size())) == 0)
             return p;
         return m_autres.Numero(texte) + 3;
     }
@@ -258,8 +486,6 @@ private:
     Lignes &m_lignes;
     Numeros &m_autres;
     Numeros &m_heures;
-    char m_cellules[ColonnesSession][LongueurCellule];
-    qsizetype m_longueurs[ColonnesSession] = {};
 };
 
 // Whether the rows of `a` begin those of `b`.
@@ -285,9 +511,11 @@ void AjouterHeures(std::array<qint64, 24> &parHeure, int debut, int fin)
         return;
     if (fin < debut)
         fin += SecondesParJour;
-    for (int t = debut; t < fin;) {
-        const int finHeure = std::min(fin, (t / 3600 + 1) * 3600);
-        parHeure[size_t((t / 3600) % 24)] += finHeure - t;
+    // Both times are of one day, so the hours run up to 47; one division.
+    int heure = debut / 3600;
+    for (int t = debut; t < fin; ++heure) {
+        const int finHeure = std::min(fin, (heure + 1) * 3600);
+        parHeure[size_t(heure < 24 ? heure : heure - 24)] += finHeure - t;
         t = finHeure;
     }
 }
@@ -351,52 +579,23 @@ bool LireNomFichierJour(const QString &nom, QDate &date, int &copie)
 
 bool LireCentimes(QByteArrayView texte, qint64 &centimes)
 {
-    texte = texte.trimmed();
-    const bool negatif = texte.startsWith('-');
-    if (negatif || texte.startsWith('+'))
-        texte = texte.sliced(1);
-    qsizetype separateur = -1;
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        if (texte[i] == '.' || texte[i] == ',') {
-            if (separateur >= 0)
-                return false;
-            separateur = i;
-        } else if (!Chiffre(texte[i])) {
-            return false;
-        }
-    }
-    const QByteArrayView entiere = separateur >= 0 ? texte.first(separateur) : texte;
-    const QByteArrayView decimales = separateur >= 0 ? texte.sliced(separateur + 1) : QByteArrayView();
-    if (entiere.isEmpty() && decimales.isEmpty())
-        return false;
-    qint64 unites = 0;
-    if (!entiere.isEmpty() && !LireNaturel(entiere, 15, unites))
-        return false;
-    // Hundredths, the third decimal rounding half away from zero.
-    qint64 fraction = 0;
-    for (qsizetype i = 0; i < 2; ++i)
-        fraction = fraction * 10 + (i < decimales.size() ? decimales[i] - '0' : 0);
-    if (decimales.size() > 2 && decimales[2] >= '5')
-        ++fraction;
-    centimes = unites * 100 + fraction;
-    if (negatif)
-        centimes = -centimes;
-    return true;
+    return LireCentimesElague(Elaguer(texte), centimes);
 }
 
 namespace {
 
 // One or two digits at p, then `unite` exactly; false otherwise.
-bool LireNombreUnite(const char *&p, const char *fin, std::string_view unite, int &valeur)
+template <std::size_t N> bool LireNombreUnite(const char *&p, const char *fin, const char (&unite)[N], int &valeur)
 {
+    constexpr qsizetype Longueur = qsizetype(N) - 1;
     if (p == fin || !Chiffre(*p))
         return false;
     valeur = *p++ - '0';
     if (p != fin && Chiffre(*p))
         valeur = valeur * 10 + (*p++ - '0');
-    if (fin - p < qsizetype(unite.size()) || std::memcmp(p, unite.data(), unite.size()) != 0)
+    if (fin - p < Longueur || std::memcmp(p, unite, size_t(Longueur)) != 0)
         return false;
-    p += unite.size();
+    p += Longueur;
     return true;
 }
 
@@ -460,10 +659,7 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
     QList<FichierLu> fichiers;
     QDate veille;
     // Names as the folder lists them: what sorts them is their date.
-    QDirIterator noms(dossier.isEmpty() ? QStringLiteral(".") : dossier, {QStringLiteral("Bil-*.txt")}, QDir::Files);
-    while (noms.hasNext()) {
-        noms.next();
-        const QString nom = noms.fileName();
+    for (const QString &nom : FichiersDuDossier(dossier, "Bil-", ".txt")) {
         FichierLu fichier;
         if (!LireNomFichierJour(nom, fichier.date, fichier.copie))
             continue;
@@ -545,6 +741,10 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Textes.append(DepuisAnsi(texte));
     QList<int> numeros(autresProfils.Liste().size(), -1);
     QList<SessionPeriode> &sessions = lignes;
+    // The rows and the profiles' sums through plain pointers: an index into
+    // a QList checks for sharing every time.
+    SessionPeriode *const rangees = sessions.data();
+    std::vector<SommePeriode> parProfil(size_t(bilan.Profils.size()));
     qsizetype gardees = 0;
     for (const FichierLu &f : std::as_const(fichiers)) {
         if (f.reference || !f.lu)
@@ -558,26 +758,29 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         if (f.remplace)
             continue;
         for (qsizetype r = f.debut + f.propresDepuis; r < f.fin; ++r) {
-            SessionPeriode &session = sessions[gardees];
+            SessionPeriode &session = rangees[gardees];
             if (gardees++ != r)
-                session = sessions[r];
+                session = rangees[r];
             session.Fichier = numeroFichier;
             if (session.Profil >= 3) {
                 int &numero = numeros[session.Profil - 3];
                 if (numero < 0) {
                     numero = int(bilan.Profils.size());
                     bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
+                    parProfil.emplace_back();
                 }
                 session.Profil = numero;
             }
             jour.Somme.Ajouter(session);
             bilan.Postes[size_t(session.Poste)].Ajouter(session);
-            bilan.Profils[session.Profil].Somme.Ajouter(session);
+            parProfil[size_t(session.Profil)].Ajouter(session);
             bilan.Total.Ajouter(session);
             AjouterHeures(bilan.SecondesParHeure, session.SecDebut, session.SecFin);
             bilan.LignesDouteuses += session.Douteuse;
         }
     }
+    for (qsizetype p = 0; p < bilan.Profils.size(); ++p)
+        bilan.Profils[p].Somme = parProfil[size_t(p)];
     sessions.resize(gardees);
     bilan.Sessions = std::move(sessions);
     return bilan;

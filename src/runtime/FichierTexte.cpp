@@ -225,6 +225,31 @@ void AjouterLigneAnsi(QByteArray &octets, QStringView texte)
 
 // ------------------------------------------------ Fichiers sous d'autres noms
 
+QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByteArrayView fin)
+{
+    QStringList noms;
+    const QByteArray chemin = QFile::encodeName(dossier.isEmpty() ? QStringLiteral(".") : dossier);
+    DIR *d = ::opendir(chemin.constData());
+    if (!d)
+        return noms;
+    while (const dirent *entree = ::readdir(d)) {
+        const QByteArrayView nom(entree->d_name);
+        if (!nom.startsWith(debut) || !nom.endsWith(fin))
+            continue;
+        if (entree->d_type != DT_REG) {
+            struct stat etat
+            {
+            };
+            if ((entree->d_type != DT_LNK && entree->d_type != DT_UNKNOWN) ||
+                ::fstatat(::dirfd(d), entree->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode))
+                continue;
+        }
+        noms.append(QFile::decodeName(entree->d_name));
+    }
+    ::closedir(d);
+    return noms;
+}
+
 bool FichierExiste(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);
@@ -545,18 +570,32 @@ void LecteurTexte::PasserLigne()
 
 QByteArray LecteurTexte::LireJeton(int max)
 {
+    // A byte at a time through Regarder, which refills the buffer and stops
+    // at Ctrl-Z; the runs of blanks and of the token's characters that lie
+    // in the buffer are taken at once.
+    const auto blanc = [](char c) { return static_cast<unsigned char>(c) <= 32 && c != CtrlZ; };
     int c = Regarder();
     qint64 blancs = 0;
     while (c >= 0 && c <= 32) {
-        if (++blancs > BlancsMax)
+        const char *donnees = m_tampon.constData();
+        qsizetype fin = m_pos;
+        while (fin < m_tampon.size() && blanc(donnees[fin]))
+            ++fin;
+        if (blancs + (fin - m_pos) > BlancsMax)
             throw ErreurES(ErreurES::SaisieNumerique);
-        Avancer();
+        blancs += fin - m_pos;
+        m_pos = fin;
         c = Regarder();
     }
     QByteArray jeton;
     while (c > 32 && jeton.size() < max) {
-        jeton.append(static_cast<char>(c));
-        Avancer();
+        const char *donnees = m_tampon.constData();
+        qsizetype fin = m_pos;
+        while (fin < m_tampon.size() && static_cast<unsigned char>(donnees[fin]) > 32 &&
+               jeton.size() + (fin - m_pos) < max)
+            ++fin;
+        jeton.append(donnees + m_pos, fin - m_pos);
+        m_pos = fin;
         c = Regarder();
     }
     return jeton;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +54,17 @@ public:
         }
         return LireLigneVueCopiee(ligne, max);
     }
+    // The readable bytes already in the buffer and not yet read, up to any
+    // Ctrl-Z, for a caller that splits lines itself: it takes a line from
+    // them when the line's CR and the byte after it lie there too (as
+    // LireLigneVue does), then passes the bytes taken with Passer. They last
+    // until the next read.
+    QByteArrayView Tampon() const
+    {
+        const qsizetype fin = std::min(m_tampon.size(), m_finTexte);
+        return QByteArrayView(m_tampon.constData() + m_pos, std::max<qsizetype>(fin - m_pos, 0));
+    }
+    void Passer(qsizetype octets) { m_pos += octets; }
     // The same into `sortie`, which has room for `max` bytes, without
     // decoding: returns the number of bytes kept.
     qsizetype LireLigne(char *sortie, qsizetype max);
@@ -156,6 +168,13 @@ void AjouterLigneAnsi(QByteArray &octets, QStringView texte);
 bool FichierExiste(const QString &nom);
 // The same, following links: a dangling link leads to no file.
 bool CibleExiste(const QString &nom);
+
+// The names in the folder `dossier` (empty: the working folder) that begin
+// with `debut` and end with `fin`, of the regular files and of the links that
+// lead to one, as QDir::Files lists them, in the folder's order. The type
+// comes with each name; only a link or a name of unknown type is looked up.
+// A folder that cannot be read lists nothing.
+QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByteArrayView fin);
 
 // Raises the error a direct write to the existing file `nom` would meet
 // (read-only; a directory, a device or a FIFO: not a regular file); a missing

@@ -9,6 +9,7 @@
 #include "runtime/FichierTexte.h"
 #include "state/Temps.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMap>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,12 @@ void Ecrire(const QString &nom, const QByteArray &octets)
     QFile fichier(nom);
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(octets) != octets.size())
         qFatal("Ecriture impossible: %s", qPrintable(nom));
+}
+
+// The cell's text as the summary keeps it: blanks at both ends dropped.
+QByteArray Elaguee(const QByteArray &cellule)
+{
+    return cellule.mid(cellule.startsWith('\n') ? 1 : 0).left(LongueurCellule).trimmed();
 }
 
 QString Resume(const JourPeriode &j)
@@ -185,12 +193,15 @@ private Q_SLOTS:
     void sommes();
     void detail();
     void lienDur();
+    void autresNoeuds();
     void interruption();
     void trimestre();
     void csv();
     void csvChampsProteges();
     void lectureIdentique_data();
     void lectureIdentique();
+    void ligneLue_data();
+    void ligneLue();
     void nomsFichiers_data();
     void nomsFichiers();
     void montants_data();
@@ -382,6 +393,23 @@ void TestBilanPeriode::detail()
         QCOMPARE(bilan.SecondesParHeure[size_t(h)], attendu[size_t(h)]);
     QCOMPARE(bilan.JoursOuverts(), 2);
     QCOMPARE(bilan.PostesOccupes(14), 0.5);
+}
+
+// Under a day file's name, what the folder lists as a file counts, a link
+// to a day file too; a folder, a link that leads nowhere and a FIFO (which
+// would block a read) are passed over.
+void TestBilanPeriode::autresNoeuds()
+{
+    DossierDeTravail dossier;
+    Ecrire(QStringLiteral("Bil-5-3-2004.txt"), Fichier({A1}));
+    Ecrire(QStringLiteral("ailleurs.txt"), Fichier({B1}));
+    QVERIFY(QDir().mkdir(QStringLiteral("Bil-6-3-2004.txt")));
+    QCOMPARE(::symlink("ailleurs.txt", "Bil-7-3-2004.txt"), 0);
+    QCOMPARE(::symlink("nulle-part.txt", "Bil-8-3-2004.txt"), 0);
+    QCOMPARE(::mkfifo("Bil-9-3-2004.txt", 0666), 0);
+    const BilanPeriode bilan = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 1), QDate(2004, 3, 31));
+    QCOMPARE(Resumes(bilan), QStringList({"05/03/2004 1 76 12617", "07/03/2004 1 60 15000"}));
+    QVERIFY(bilan.Illisibles.isEmpty());
 }
 
 // A copy kept by a hard link to the day file counts once.
@@ -584,6 +612,19 @@ void TestBilanPeriode::lectureIdentique_data()
         contenu += QByteArray(65536 + decalage - contenu.size(), 'y') + "\r\n" + QByteArray(30, 'z') + "\r\nfin\r\n";
         QTest::newRow(qPrintable(QStringLiteral("bord du tampon %1").arg(decalage))) << contenu;
     }
+    for (int decalage : {-3, -1, 0, 1, 30}) {
+        // Rows of six cells across the end of the 64 KiB buffer: the cells
+        // read before it must outlast the next read.
+        QByteArray contenu = "20000\r\n6\r\n0\r\n0\r\n0\r\n";
+        int i = 0;
+        while (contenu.size() < 65536 - 60)
+            contenu += "cellule " + QByteArray::number(i++) + "\r\n";
+        contenu += QByteArray(65536 + decalage - contenu.size(), 'y') + "\r\n";
+        // The next read fills the whole buffer again, over the row's cells.
+        for (int j = 0; contenu.size() < 2 * 65536 + 100; ++j)
+            contenu += "suite " + QByteArray::number(j) + "\r\n";
+        QTest::newRow(qPrintable(QStringLiteral("six cases au bord du tampon %1").arg(decalage))) << contenu;
+    }
     // A Ctrl-Z in the second buffer ends the text there.
     QByteArray long_ = "100000\r\n1\r\n0\r\n0\r\n0\r\n";
     for (int i = 0; long_.size() < 70000; ++i)
@@ -615,6 +656,145 @@ void TestBilanPeriode::lectureIdentique()
                            });
     QCOMPARE(lues, attendues);
     QVERIFY(!attendues.isEmpty());
+
+    // A row at a time, as the summary reads them: the same cells, the rows
+    // in order, none longer than its columns.
+    LecteurTexte parLignes(QStringLiteral("f.txt"));
+    LireTeteBilan(parLignes);
+    QList<QString> rangees;
+    qint64 rangee = 0;
+    ParcourirLignesBilan<6>(parLignes, qint64(tete.Lignes) - 1, tete.Colonnes,
+                            [&](qint64 r, const QByteArrayView *cellules, qsizetype n) {
+                                QCOMPARE(r, rangee++);
+                                QVERIFY(n <= tete.Colonnes);
+                                for (qsizetype c = 0; c < n; ++c)
+                                    rangees.append(DepuisAnsi(cellules[c]));
+                            });
+    QCOMPARE(rangees, attendues);
+}
+
+// The rows as the accounting writes them are read straight from the bytes;
+// any other row by the general reading. Each row here comes first in a file
+// long enough for the straight reading, then again in a file of seven
+// columns, which the general reading reads whole: both give the session
+// expected.
+void TestBilanPeriode::ligneLue_data()
+{
+    QTest::addColumn<QByteArray>("ligne"); // the six cells, line ends included
+    QTest::addColumn<int>("suivantes");    // rows of A1 after it
+    QTest::addColumn<int>("poste");
+    QTest::addColumn<int>("debut");
+    QTest::addColumn<int>("fin");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("profil");
+    QTest::addColumn<qint64>("centimes");
+    QTest::addColumn<bool>("douteuse");
+
+    const QByteArrayList ecrite = {"         3",        "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
+                                   "               76", "      Simple",      "          126.17"};
+    const auto ligne = [&ecrite](int c, const QByteArray &cellule) {
+        QByteArrayList cellules = ecrite;
+        if (c >= 0)
+            cellules[c] = cellule;
+        return cellules.join("\r\n") + "\r\n";
+    };
+    const int d = SecondesJour(9, 5, 3);
+    const int f = SecondesJour(10, 20, 45);
+    const QString simple = QStringLiteral("Simple");
+    QTest::newRow("écrite") << ligne(-1, {}) << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("écrite, fichier de plus de deux tampons")
+        << ligne(-1, {}) << 1300 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("poste 05") << ligne(0, "        05") << 20 << 5 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("poste 0") << ligne(0, "         0") << 20 << 0 << d << f << 76 << simple << qint64(12617) << true;
+    QTest::newRow("poste 19") << ligne(0, "        19") << 20 << 0 << d << f << 76 << simple << qint64(12617) << true;
+    QTest::newRow("poste 100") << ligne(0, "       100") << 20 << 0 << d << f << 76 << simple << qint64(12617) << true;
+    QTest::newRow("heure 24") << ligne(1, "  24  h 0  mn 0  s") << 20 << 3 << -1 << f << 76 << simple << qint64(12617)
+                              << true;
+    QTest::newRow("heure à espaces simples")
+        << ligne(2, "  10 h 20 mn 45 s") << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("heure à trois chiffres")
+        << ligne(1, "  009  h 5  mn 3  s") << 20 << 3 << -1 << f << 76 << simple << qint64(12617) << true;
+    QTest::newRow("minutes signées") << ligne(3, "              -5") << 20 << 3 << d << f << -5 << simple
+                                     << qint64(12617) << false;
+    QTest::newRow("minutes de dix chiffres")
+        << ligne(3, "      1234567890") << 20 << 3 << d << f << 0 << simple << qint64(12617) << true;
+    QTest::newRow("profil inconnu") << ligne(4, "      Simplex") << 20 << 3 << d << f << 76 << "Simplex"
+                                    << qint64(12617) << false;
+    QTest::newRow("profil en minuscules")
+        << ligne(4, "      abonn\xe9") << 20 << 3 << d << f << 76 << QStringLiteral("abonné") << qint64(12617) << false;
+    QTest::newRow("virgule") << ligne(5, "          126,17") << 20 << 3 << d << f << 76 << simple << qint64(12617)
+                             << false;
+    QTest::newRow("trois décimales") << ligne(5, "          126.175") << 20 << 3 << d << f << 76 << simple
+                                     << qint64(12618) << false;
+    QTest::newRow("une décimale") << ligne(5, "          126.5") << 20 << 3 << d << f << 76 << simple << qint64(12650)
+                                  << false;
+    QTest::newRow("sans unités") << ligne(5, "          .50") << 20 << 3 << d << f << 76 << simple << qint64(50)
+                                 << false;
+    QTest::newRow("case de 25 caractères")
+        << ligne(5, QByteArray(19, ' ') + "126.17") << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("case de 26 caractères, coupée")
+        << ligne(5, QByteArray(20, ' ') + "126.17") << 20 << 3 << d << f << 76 << simple << qint64(12610) << false;
+    QTest::newRow("heure de 26 caractères, coupée") << ligne(2, QByteArray(8, ' ') + "10  h 20  mn 45  s") << 20 << 3
+                                                    << d << -1 << 76 << simple << qint64(12617) << true;
+    QTest::newRow("espace après le montant")
+        << ligne(5, "          126.17 ") << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("tabulations avant le poste")
+        << ligne(0, "\t\t3") << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("NUL après le poste") << ligne(0, QByteArray("         3\0", 11)) << 20 << 0 << d << f << 76 << simple
+                                        << qint64(12617) << true;
+    QByteArray crSeul = ligne(-1, {});
+    crSeul.replace("         3\r\n", "         3\r");
+    QTest::newRow("CR sans LF") << crSeul << 20 << 3 << d << f << 76 << simple << qint64(12617) << false;
+    QTest::newRow("montant vide") << ligne(5, "") << 20 << 3 << d << f << 76 << simple << qint64(0) << true;
+}
+
+void TestBilanPeriode::ligneLue()
+{
+    QFETCH(QByteArray, ligne);
+    QFETCH(int, suivantes);
+    QFETCH(int, poste);
+    QFETCH(int, debut);
+    QFETCH(int, fin);
+    QFETCH(int, minutes);
+    QFETCH(QString, profil);
+    QFETCH(qint64, centimes);
+    QFETCH(bool, douteuse);
+
+    DossierDeTravail dossier;
+    for (const int colonnes : {6, 7}) {
+        // The seventh cell of a row is passed over.
+        const QByteArray septieme = colonnes == 7 ? QByteArray("x\r\n") : QByteArray();
+        QByteArray contenu = QByteArray::number(suivantes + 2) + "\r\n" + QByteArray::number(colonnes) +
+            "\r\n0\r\n0\r\n 0.0E+0000\r\n" + ligne + septieme;
+        const QByteArray a1 = Lignes(Cellules(A1)) + septieme;
+        for (int i = 0; i < suivantes; ++i)
+            contenu += a1;
+        Ecrire(QStringLiteral("Bil-5-3-2004.txt"), contenu);
+        const BilanPeriode bilan = CalculerBilanPeriode(dossier.path(), QDate(2004, 3, 5), QDate(2004, 3, 5));
+
+        QCOMPARE(bilan.Sessions.size(), suivantes + 1);
+        const SessionPeriode &s = bilan.Sessions.first();
+        QCOMPARE(s.Poste, poste);
+        QCOMPARE(s.SecDebut, debut);
+        QCOMPARE(s.SecFin, fin);
+        QCOMPARE(s.Minutes, minutes);
+        QCOMPARE(bilan.Profils[s.Profil].Nom, profil);
+        QCOMPARE(s.Centimes, centimes);
+        QCOMPARE(s.Douteuse, douteuse);
+        QCOMPARE(bilan.LignesDouteuses, douteuse ? 1 : 0);
+        if (debut < 0)
+            QCOMPARE(bilan.TexteDebut(s), DepuisAnsi(Elaguee(ligne.split('\r')[1])));
+        if (fin < 0)
+            QCOMPARE(bilan.TexteFin(s), DepuisAnsi(Elaguee(ligne.split('\r')[2])));
+        // The rows after it are A1's.
+        const SessionPeriode &derniere = bilan.Sessions.last();
+        QCOMPARE(derniere.Poste, A1.poste);
+        QCOMPARE(derniere.SecDebut, A1.debut);
+        QCOMPARE(derniere.SecFin, A1.fin);
+        QCOMPARE(derniere.Centimes, A1.centimes);
+        QCOMPARE(bilan.Total.Centimes, centimes + suivantes * A1.centimes);
+        QCOMPARE(bilan.Total.Minutes, minutes + suivantes * A1.Minutes());
+    }
 }
 
 void TestBilanPeriode::nomsFichiers_data()
