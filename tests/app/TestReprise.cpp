@@ -272,8 +272,9 @@ private Q_SLOTS:
 
         Lancer(A(9, 40));
         QCOMPARE(Boites().montrees.size(), 1);
-        QVERIFY(Boites().montrees[0].texte.contains(QStringLiteral("1 session en cours est reprise :\n"
-                                                                   "    poste 5 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s\n")));
+        QVERIFY(Boites().montrees[0].texte.contains(
+            QStringLiteral("1 session en cours est reprise :\n"
+                           "    poste 5 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s\n")));
         Boites().Acquitter();
         QCOMPARE(Couleur(2), CouleurLime);
         QCOMPARE(Couleur(5), CouleurRouge);
@@ -327,7 +328,8 @@ private Q_SLOTS:
         Planter();
 
         Lancer(A(9, 30));
-        QVERIFY(Boites().Prendre().value(0).endsWith(QStringLiteral("    poste 2 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s")));
+        QVERIFY(Boites().Prendre().value(0).endsWith(
+            QStringLiteral("    poste 2 depuis 9\u00A0h\u00A00\u00A0mn\u00A00\u00A0s")));
         QCOMPARE(Etat().NbSessions, 0);
         QCOMPARE(FenBilan->TabBilan->NbLignes(), 2);
         Banc::Poste(2, "BoutCompt");

@@ -441,7 +441,8 @@ private Q_SLOTS:
                            "2 sessions en cours sont reprises :\n"
                            "    poste 2 depuis 9\u00A0h\u00A05\u00A0mn\u00A03\u00A0s\n"
                            "    poste 7 depuis 9\u00A0h\u00A030\u00A0mn\u00A00\u00A0s\n"
-                           "L'interruption de la connexion commencée à 10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s est toujours en cours.\n"
+                           "L'interruption de la connexion commencée à 10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s est "
+                           "toujours en cours.\n"
                            "Le bilan du jour reprend ses 12 sessions comptabilisées, du fichier Bil-5-3-2004.txt."));
 
         ContenuJournal veille;
