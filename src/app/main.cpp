@@ -1,4 +1,5 @@
 #include "Demarrage.h"
+#include "runtime/DossierTravail.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -8,10 +9,7 @@
 #include <QString>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if !defined(TAVELIS_VERSION) || !defined(TAVELIS_GUIDE)
 #error "TAVELIS_VERSION and TAVELIS_GUIDE (the guide's path from the program's folder) come from CMakeLists.txt"
@@ -118,30 +116,23 @@ int ErreurDossier(const QString &dossier, const QString &cause)
 // Returns 0, or the exit code after the message.
 int EntrerDossier(const QString &dossier)
 {
-    const QByteArray chemin = QFile::encodeName(dossier);
-    struct stat etat
-    {
-    };
-    if (::stat(chemin.constData(), &etat) != 0) {
-        if (errno == ENOTDIR)
-            return ErreurDossier(dossier, QStringLiteral("une partie du chemin n'est pas un dossier"));
-        if (errno != ENOENT)
-            return ErreurDossier(dossier, CauseDossier(errno));
-        std::error_code erreur;
-        std::filesystem::create_directories(std::filesystem::path(chemin.constData()), erreur);
-        if (erreur)
-            return ErreurDossier(
-                dossier,
-                QStringLiteral("il n'existe pas et ne peut pas être créé (%1)").arg(CauseDossier(erreur.value())));
-    } else if (!S_ISDIR(etat.st_mode)) {
-        return ErreurDossier(dossier, QStringLiteral("ce n'est pas un dossier"));
-    }
-    if (::chdir(chemin.constData()) != 0)
-        return ErreurDossier(dossier, CauseDossier(errno));
-    if (::access(".", W_OK) != 0)
+    const EntreeDossier entree = EntrerDossierTravail(dossier);
+    switch (entree.etape) {
+    case EntreeDossier::Reussie:
+        return 0;
+    case EntreeDossier::Creation:
         return ErreurDossier(
-            dossier, errno == EROFS ? CauseDossier(EROFS) : QStringLiteral("le programme ne peut pas y écrire"));
-    return 0;
+            dossier, QStringLiteral("il n'existe pas et ne peut pas être créé (%1)").arg(CauseDossier(entree.numero)));
+    case EntreeDossier::PasDossier:
+        return ErreurDossier(dossier, QStringLiteral("ce n'est pas un dossier"));
+    case EntreeDossier::Lecture:
+    case EntreeDossier::Entree:
+        return ErreurDossier(dossier, CauseDossier(entree.numero));
+    case EntreeDossier::Ecriture:
+        break;
+    }
+    return ErreurDossier(
+        dossier, entree.numero == EROFS ? CauseDossier(EROFS) : QStringLiteral("le programme ne peut pas y écrire"));
 }
 
 struct LigneCommande

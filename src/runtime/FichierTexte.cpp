@@ -42,15 +42,23 @@ QByteArray CheminSysteme(const QString &nom)
     return chemin;
 }
 
+// open(2), tried again when a signal interrupts it.
+int Ouvrir(const QByteArray &chemin, int drapeaux, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(chemin.constData(), drapeaux, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 bool DossierParentExiste(const QByteArray &chemin)
 {
     const qsizetype barre = chemin.lastIndexOf('/');
     if (barre < 0)
         return true;
     const QByteArray parent = barre == 0 ? QByteArray("/") : chemin.left(barre);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::stat(parent.constData(), &st) == 0;
 }
 
@@ -81,9 +89,7 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
         Echec(errno);
     // A file system without the no-replace flag: a single-user program can
     // look first.
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(vers.constData(), &st) == 0)
         return false;
     if (errno != ENOENT)
@@ -98,9 +104,7 @@ bool RenommerSansRemplacer(const QByteArray &de, const QByteArray &vers)
 // since opening a device may act on it. A missing name passes.
 void RefuserAutreQueFichier(const QByteArray &chemin)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(chemin.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             throw ErreurES(ErreurES::AccesRefuse);
@@ -153,23 +157,17 @@ void EcrireTout(int fd, const QByteArray &contenu, const QString &nom)
 bool CopierSansRemplacer(const QByteArray &de, const QByteArray &vers)
 {
     Descripteur source;
-    do {
-        source.fd = ::open(de.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (source.fd < 0 && errno == EINTR);
+    source.fd = Ouvrir(de, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (source.fd < 0)
         Echec(errno);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(source.fd, &st) != 0)
         Echec(errno);
     if (!S_ISREG(st.st_mode))
         throw ErreurES(ErreurES::AccesRefuse);
 
     Descripteur copie;
-    do {
-        copie.fd = ::open(vers.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (copie.fd < 0 && errno == EINTR);
+    copie.fd = Ouvrir(vers, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (copie.fd < 0) {
         if (errno == EEXIST)
             return false;
@@ -237,9 +235,7 @@ QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByt
         if (!nom.startsWith(debut) || !nom.endsWith(fin))
             continue;
         if (entree->d_type != DT_REG) {
-            struct stat etat
-            {
-            };
+            struct stat etat = {};
             if ((entree->d_type != DT_LNK && entree->d_type != DT_UNKNOWN) ||
                 ::fstatat(::dirfd(d), entree->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode))
                 continue;
@@ -250,30 +246,29 @@ QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByt
     return noms;
 }
 
-bool FichierExiste(const QString &nom)
+namespace {
+
+bool Existe(const QString &nom, bool suivreLien)
 {
     const QByteArray chemin = CheminSysteme(nom);
-    struct stat st
-    {
-    };
-    if (::lstat(chemin.constData(), &st) == 0)
+    struct stat st = {};
+    if ((suivreLien ? ::stat(chemin.constData(), &st) : ::lstat(chemin.constData(), &st)) == 0)
         return true;
     if (errno != ENOENT)
         Echec(errno);
     return false;
 }
 
+} // namespace
+
+bool FichierExiste(const QString &nom)
+{
+    return Existe(nom, false);
+}
+
 bool CibleExiste(const QString &nom)
 {
-    const QByteArray chemin = CheminSysteme(nom);
-    struct stat st
-    {
-    };
-    if (::stat(chemin.constData(), &st) == 0)
-        return true;
-    if (errno != ENOENT)
-        Echec(errno);
-    return false;
+    return Existe(nom, true);
 }
 
 void VerifierReecriture(const QString &nom)
@@ -281,10 +276,7 @@ void VerifierReecriture(const QString &nom)
     const QByteArray chemin = CheminSysteme(nom);
     Controler(Pannes::Etape::Ouverture, nom);
     RefuserAutreQueFichier(chemin);
-    int fd;
-    do {
-        fd = ::open(chemin.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    int fd = Ouvrir(chemin, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0)
         ::close(fd);
     else if (errno != ENOENT) // a dangling link is moved like a file
@@ -296,9 +288,7 @@ bool GarderSousAutreNom(const QString &de, const QString &vers)
     const QByteArray cheminDe = CheminSysteme(de);
     Controler(Pannes::Etape::Renommage, vers);
     const QByteArray cheminVers = CheminSysteme(vers);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(cheminDe.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return CopierSansRemplacer(cheminDe, cheminVers);
     // A hard link keeps the file under its own name until whoever set it
@@ -364,21 +354,16 @@ LecteurTexte::LecteurTexte(const QString &nom)
     const QByteArray chemin = CheminSysteme(nom);
     Controler(Pannes::Etape::Ouverture, m_nom);
     RefuserAutreQueFichier(chemin);
-    int fd;
-    do {
-        // O_NONBLOCK: a FIFO put under that name meanwhile must not freeze
-        // the program; it is refused below.
-        fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    // O_NONBLOCK: a FIFO put under that name meanwhile must not freeze the
+    // program; it is refused below.
+    int fd = Ouvrir(chemin, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int numero = errno;
         if (numero == ENOENT && !DossierParentExiste(chemin))
             throw ErreurES(ErreurES::NomIncorrect);
         Echec(numero);
     }
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd, &st) != 0) {
         const int numero = errno;
         ::close(fd);
@@ -459,56 +444,54 @@ bool LecteurTexte::LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max)
     return true;
 }
 
-void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)
+// Walks the rest of the current line, a run of bytes of the buffer at a
+// time: `morceau(debut, longueur)` returns how many of the run it takes.
+// Taking fewer stops the reading there; otherwise the line's end (CR or
+// CR LF) is passed over, and a Ctrl-Z, which ends the text, is left unread.
+template <typename Morceau> void LecteurTexte::ParcourirLigne(Morceau &&morceau)
 {
     for (;;) {
         if (m_pos >= m_tampon.size() && !Remplir())
-            break;
+            return;
         const char *debut = m_tampon.constData() + m_pos;
         const char *finTampon = m_tampon.constData() + m_tampon.size();
         const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
-        qsizetype pris = arret - debut;
-        if (max >= 0)
-            pris = std::min(pris, std::max<qsizetype>(0, max - ligne.size()));
-        ligne.append(debut, pris);
-        m_pos += arret - debut;
+        const qsizetype longueur = arret - debut;
+        const qsizetype pris = morceau(debut, longueur);
+        m_pos += pris;
+        if (pris < longueur)
+            return;
         if (arret == finTampon)
             continue;
         if (*arret == CtrlZ) {
             Regarder();
-            break;
+            return;
         }
         Avancer(); // CR
         if (Regarder() == '\n')
             Avancer();
-        break;
+        return;
     }
+}
+
+void LecteurTexte::LireOctetsLigne(QByteArray &ligne, qsizetype max)
+{
+    ParcourirLigne([&ligne, max](const char *debut, qsizetype longueur) {
+        const qsizetype garde = max >= 0 ? std::min(longueur, std::max<qsizetype>(0, max - ligne.size())) : longueur;
+        ligne.append(debut, garde);
+        return longueur;
+    });
 }
 
 qsizetype LecteurTexte::LireLigne(char *sortie, qsizetype max)
 {
     qsizetype pris = 0;
-    for (;;) {
-        if (m_pos >= m_tampon.size() && !Remplir())
-            break;
-        const char *debut = m_tampon.constData() + m_pos;
-        const char *finTampon = m_tampon.constData() + m_tampon.size();
-        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
-        const qsizetype copie = std::min<qsizetype>(arret - debut, max - pris);
+    ParcourirLigne([sortie, max, &pris](const char *debut, qsizetype longueur) {
+        const qsizetype copie = std::min(longueur, max - pris);
         std::memcpy(sortie + pris, debut, static_cast<size_t>(copie));
         pris += copie;
-        m_pos += arret - debut;
-        if (arret == finTampon)
-            continue;
-        if (*arret == CtrlZ) {
-            Regarder();
-            break;
-        }
-        Avancer(); // CR
-        if (Regarder() == '\n')
-            Avancer();
-        break;
-    }
+        return longueur;
+    });
     return pris;
 }
 
@@ -516,56 +499,23 @@ QString LecteurTexte::LireDebutLigne(qsizetype max, bool &complete)
 {
     QByteArray ligne;
     complete = true;
-    for (;;) {
-        if (m_pos >= m_tampon.size() && !Remplir())
-            break;
-        const char *debut = m_tampon.constData() + m_pos;
-        const char *finTampon = m_tampon.constData() + m_tampon.size();
-        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
-        if (ligne.size() + (arret - debut) > max) {
+    ParcourirLigne([&ligne, max, &complete](const char *debut, qsizetype longueur) {
+        if (ligne.size() + longueur > max) {
             // Too long: what fits is kept and the reading stops there.
-            const qsizetype pris = max - ligne.size();
-            ligne.append(debut, pris);
-            m_pos += pris;
+            const qsizetype garde = max - ligne.size();
+            ligne.append(debut, garde);
             complete = false;
-            break;
+            return garde;
         }
-        ligne.append(debut, arret - debut);
-        m_pos += arret - debut;
-        if (arret == finTampon)
-            continue;
-        if (*arret == CtrlZ) {
-            Regarder();
-            break;
-        }
-        Avancer(); // CR
-        if (Regarder() == '\n')
-            Avancer();
-        break;
-    }
+        ligne.append(debut, longueur);
+        return longueur;
+    });
     return DepuisAnsi(ligne);
 }
 
 void LecteurTexte::PasserLigne()
 {
-    for (;;) {
-        if (m_pos >= m_tampon.size() && !Remplir())
-            return;
-        const char *debut = m_tampon.constData() + m_pos;
-        const char *finTampon = m_tampon.constData() + m_tampon.size();
-        const char *arret = std::find_if(debut, finTampon, [](char c) { return c == '\r' || c == CtrlZ; });
-        m_pos += arret - debut;
-        if (arret == finTampon)
-            continue;
-        if (*arret == CtrlZ) {
-            Regarder();
-            return;
-        }
-        Avancer();
-        if (Regarder() == '\n')
-            Avancer();
-        return;
-    }
+    ParcourirLigne([](const char *, qsizetype longueur) { return longueur; });
 }
 
 QByteArray LecteurTexte::LireJeton(int max)
@@ -689,9 +639,7 @@ void EcrivainTexte::Valider()
         Controler(Etape::Ouverture, m_nom);
 
         // A link names the file to rewrite, not itself.
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::lstat(cible.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
             if (char *reel = ::realpath(cible.constData(), nullptr)) {
                 cible = reel;
@@ -708,10 +656,7 @@ void EcrivainTexte::Valider()
         // refuses the write as a direct write would.
         bool existe = false;
         mode_t mode = 0666;
-        int fd;
-        do {
-            fd = ::open(cible.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        } while (fd < 0 && errno == EINTR);
+        int fd = Ouvrir(cible, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd >= 0) {
             const bool lu = ::fstat(fd, &st) == 0;
             const int numero = errno;
@@ -821,15 +766,11 @@ void EcrivainTexte::EcrireSurPlace(const QByteArray &cible)
 {
     using Pannes::Etape;
     Descripteur fichier;
-    do {
-        fichier.fd = ::open(cible.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fichier.fd < 0 && errno == EINTR);
+    fichier.fd = Ouvrir(cible, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fichier.fd < 0)
         Echec(errno);
     // Emptied only once it is known to be a regular file.
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fichier.fd, &st) != 0)
         Echec(errno);
     if (!S_ISREG(st.st_mode))

@@ -100,6 +100,7 @@ public:
 
 private:
     QByteArray LireJeton(int max);
+    template <typename Morceau> void ParcourirLigne(Morceau &&morceau);
     void LireOctetsLigne(QByteArray &ligne, qsizetype max);
     bool LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max);
     bool Remplir();

@@ -52,9 +52,7 @@ void InstallerSignauxArret(std::function<void(int signal)> action)
     auto *notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notificateur, &QSocketNotifier::activated, notificateur, [] { Lire(); });
 
-    struct sigaction gestion
-    {
-    };
+    struct sigaction gestion = {};
     gestion.sa_handler = Gestionnaire;
     sigemptyset(&gestion.sa_mask);
     gestion.sa_flags = SA_RESTART;

@@ -35,9 +35,7 @@ QByteArray Lire(const QString &nom)
 
 mode_t Mode(const QString &nom)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::stat(QFile::encodeName(nom).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 

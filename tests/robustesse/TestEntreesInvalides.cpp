@@ -292,12 +292,8 @@ QString Nature(const QString &chemin)
             : S_ISLNK(mode)  ? "link"
                              : "other";
     };
-    struct stat lien
-    {
-    };
-    struct stat cible
-    {
-    };
+    struct stat lien = {};
+    struct stat cible = {};
     if (::lstat(nom.constData(), &lien) != 0)
         return QStringLiteral("none");
     QString nature = QLatin1String(genre(lien.st_mode));

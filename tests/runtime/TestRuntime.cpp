@@ -583,9 +583,7 @@ private Q_SLOTS:
 
         QCOMPARE(LireFichier(chemin),
                  QByteArray("2\r\n 1.26166666666666E+0002\r\n\r\n  9  h 5  mn 3  s\r\nAbonn\xE9\r\n"));
-        struct stat st
-        {
-        };
+        struct stat st = {};
         QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(Contenu(m_dossier->path()), QStringList{"Bil-5-3-2004.txt"});

@@ -296,9 +296,7 @@ private Q_SLOTS:
         Banc::EcrireFichier(Prix, "150\r\n120\r\n100\r\n");
         QCOMPARE(::chmod("Prix", mode_t(mode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), mode_t(dossier)), 0);
-        struct stat avant
-        {
-        };
+        struct stat avant = {};
         QCOMPARE(::stat("Prix", &avant), 0);
 
         const ResultatEnfant enfant =
@@ -310,9 +308,7 @@ private Q_SLOTS:
         QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
         QCOMPARE(Lire(Prix), octets);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{Prix});
-        struct stat apres
-        {
-        };
+        struct stat apres = {};
         QCOMPARE(::stat("Prix", &apres), 0);
         if (code == 0)
             QCOMPARE(apres.st_ino == avant.st_ino, surPlace);
