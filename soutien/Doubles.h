@@ -56,6 +56,38 @@ public:
     QList<QFont> policesInitiales;
 };
 
+// Passes everything to a real printer and counts the pages; its print
+// dialog answers one copy. Tests override a call to look at what goes by.
+struct ImprimanteRelais : IImprimante
+{
+    IImprimante &cible;
+    int pages = 0;
+    explicit ImprimanteRelais(IImprimante &imprimante)
+        : cible(imprimante)
+    {}
+    std::optional<int> DialogueImpression(QWidget *) override { return 1; }
+    void Commencer() override
+    {
+        cible.Commencer();
+        pages = 1;
+    }
+    void NouvellePage() override
+    {
+        cible.NouvellePage();
+        ++pages;
+    }
+    void Terminer() override { cible.Terminer(); }
+    int HauteurPage() override { return cible.HauteurPage(); }
+    void DefinirPolice(const QString &nom, int points, unsigned style) override
+    {
+        cible.DefinirPolice(nom, points, style);
+    }
+    void Ecrire(int x, int y, const QString &texte) override { cible.Ecrire(x, y, texte); }
+    int LargeurPage() override { return cible.LargeurPage(); }
+    QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
+    void DessinerImage(const QRect &place, const QImage &image) override { cible.DessinerImage(place, image); }
+};
+
 // Records every document, page and text instead of printing.
 class ImprimanteTest : public IImprimante
 {

@@ -403,35 +403,11 @@ void TestImpression::pdfReel()
 {
     // Passes every call to the Qt printer and notes the page height and the
     // pages it asked for.
-    struct Relais : IImprimante
+    struct Relais : ImprimanteRelais
     {
-        IImprimante &cible;
         int hauteur = 0;
-        int pages = 0;
-        explicit Relais(IImprimante &imprimante)
-            : cible(imprimante)
-        {}
-        std::optional<int> DialogueImpression(QWidget *) override { return 1; }
-        void Commencer() override
-        {
-            cible.Commencer();
-            pages = 1;
-        }
-        void NouvellePage() override
-        {
-            cible.NouvellePage();
-            ++pages;
-        }
-        void Terminer() override { cible.Terminer(); }
+        using ImprimanteRelais::ImprimanteRelais;
         int HauteurPage() override { return hauteur = cible.HauteurPage(); }
-        void DefinirPolice(const QString &nom, int points, unsigned style) override
-        {
-            cible.DefinirPolice(nom, points, style);
-        }
-        void Ecrire(int x, int y, const QString &texte) override { cible.Ecrire(x, y, texte); }
-        int LargeurPage() override { return cible.LargeurPage(); }
-        QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
-        void DessinerImage(const QRect &place, const QImage &image) override { cible.DessinerImage(place, image); }
     };
 
     Banc banc;

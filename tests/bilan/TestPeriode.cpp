@@ -442,32 +442,11 @@ void TestPeriode::imprimerUneAnnee()
 // as pictures, the texts within the page.
 void TestPeriode::pdfReel()
 {
-    struct Relais : IImprimante
+    struct Relais : ImprimanteRelais
     {
-        IImprimante &cible;
-        int pages = 0;
         int images = 0;
         bool dehors = false;
-        explicit Relais(IImprimante &imprimante)
-            : cible(imprimante)
-        {}
-        std::optional<int> DialogueImpression(QWidget *) override { return 1; }
-        void Commencer() override
-        {
-            cible.Commencer();
-            pages = 1;
-        }
-        void NouvellePage() override
-        {
-            cible.NouvellePage();
-            ++pages;
-        }
-        void Terminer() override { cible.Terminer(); }
-        int HauteurPage() override { return cible.HauteurPage(); }
-        void DefinirPolice(const QString &nom, int points, unsigned style) override
-        {
-            cible.DefinirPolice(nom, points, style);
-        }
+        using ImprimanteRelais::ImprimanteRelais;
         void Ecrire(int x, int y, const QString &texte) override
         {
             const QSize taille = cible.TailleTexte(texte);
@@ -475,8 +454,6 @@ void TestPeriode::pdfReel()
                 y + taille.height() > cible.HauteurPage();
             cible.Ecrire(x, y, texte);
         }
-        int LargeurPage() override { return cible.LargeurPage(); }
-        QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
         void DessinerImage(const QRect &place, const QImage &image) override
         {
             ++images;
