@@ -28,13 +28,17 @@ inline qint64 MonotoneNs()
 // asked for its update); once that event has been handled, the window and
 // its controls are painted and the frame is flushed. Then it prints
 // "PEINT <CLOCK_MONOTONIC ns> <CPU ms of the process> <paint events of the
-// window and its controls so far>" and leaves the event loop.
+// window and its controls so far>". Once the program is also ready (pret,
+// checked after each event Qt has handled), it prints "PRET <ns> <CPU ms>"
+// and leaves the event loop.
 class ApplicationChronometree : public QApplication
 {
 public:
-    ApplicationChronometree(int &argc, char **argv, std::function<QWidget *()> fenetre)
+    ApplicationChronometree(
+        int &argc, char **argv, std::function<QWidget *()> fenetre, std::function<bool()> pret = [] { return true; })
         : QApplication(AvantQt(argc), argv)
         , m_fenetre(std::move(fenetre))
+        , m_pret(std::move(pret))
     {
         // A window that is never painted fails the measure.
         QTimer::singleShot(60000, this, [] {
@@ -56,19 +60,30 @@ public:
             }
         }
         const bool traite = QApplication::notify(objet, evenement);
-        if (--m_profondeur == 0 && m_fenetrePeinte && !m_fait) {
-            m_fait = true;
-            timespec cpu{};
-            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-            std::printf("PEINT %lld %.3f %d\n", static_cast<long long>(MonotoneNs()),
-                        double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, m_peintures);
+        if (--m_profondeur == 0 && m_fenetrePeinte && !m_pretDit) {
+            if (!m_fait) {
+                m_fait = true;
+                std::printf("PEINT %lld %.3f %d\n", static_cast<long long>(MonotoneNs()), CpuProcessusMs(),
+                            m_peintures);
+            }
+            if (m_pret()) {
+                m_pretDit = true;
+                std::printf("PRET %lld %.3f\n", static_cast<long long>(MonotoneNs()), CpuProcessusMs());
+                QCoreApplication::exit(0);
+            }
             std::fflush(stdout);
-            QCoreApplication::exit(0);
         }
         return traite;
     }
 
 private:
+    static double CpuProcessusMs()
+    {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+    }
+
     // Before QApplication starts, which says the first of them.
     static int &AvantQt(int &argc)
     {
@@ -86,8 +101,10 @@ private:
     }
 
     std::function<QWidget *()> m_fenetre;
+    std::function<bool()> m_pret;
     int m_profondeur = 0;
     int m_peintures = 0;
     bool m_fenetrePeinte = false;
     bool m_fait = false;
+    bool m_pretDit = false;
 };

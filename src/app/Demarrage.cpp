@@ -14,6 +14,7 @@
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
+#include "toolkit/ApresPremiereImage.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -88,6 +89,25 @@ void Arreter(int)
         QCoreApplication::exit(0);
 }
 
+// An error while the windows are made: the last-chance box alone (the main
+// window, already shown, goes first), and false.
+bool CreerSansEchec(void (*creer)())
+{
+    QString message;
+    try {
+        creer();
+        return true;
+    } catch (const Erreur &erreur) {
+        message = erreur.message();
+    } catch (const std::exception &erreur) {
+        message = QString::fromLocal8Bit(erreur.what());
+    }
+    if (FenPrincipale)
+        FenPrincipale->hide();
+    RapportDerniereChance(message);
+    return false;
+}
+
 } // namespace
 
 bool PrendreDossier()
@@ -142,21 +162,28 @@ int ExecuterProgramme()
     if (!PrendreDossier())
         return 1;
     AppliquerPoliceApplication();
-    try {
-        CreerFenetres();
-    } catch (const Erreur &erreur) {
-        RapportDerniereChance(erreur.message());
+    if (!CreerSansEchec(CreerFenetrePrincipale))
         return 1;
-    } catch (const std::exception &erreur) {
-        RapportDerniereChance(QString::fromLocal8Bit(erreur.what()));
-        return 1;
-    }
     FenPrincipale->Montrer();
-    ReprendreJournee();
+    // The other windows, in their order, then the resumed day, once the main
+    // window is on the screen: the operator does not wait for twenty-five
+    // hidden windows to see it, and no action of the operator comes first.
+    enum { Attente, Fait, Echec } issue = Attente;
+    ApresPremiereImage suite(FenPrincipale, [&issue] {
+        if (!CreerSansEchec(CreerAutresFenetres)) {
+            issue = Echec;
+            QCoreApplication::exit(1);
+            return;
+        }
+        issue = Fait;
+        Executer([] { ReprendreJournee(); });
+    });
     const int code = QCoreApplication::exec();
-    TerminerJournee();
+    // The journal is active only once the day has been resumed.
+    if (issue == Fait)
+        TerminerJournee();
     DetruireFenetres();
-    return code;
+    return issue == Echec ? 1 : code;
 }
 
 void TerminerJournee()

@@ -1,8 +1,9 @@
 #include "Controles.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -12,17 +13,62 @@ namespace {
 
 // The style decodes its pictures anew at every call; the OK and Cancel
 // buttons of all the windows share one icon each, kept by the application.
-QIcon IconeStandard(const QWidget *bouton, QStyle::StandardPixmap genre)
+QIcon IconeStyle(QStyle::StandardPixmap genre)
 {
     QObject *application = QCoreApplication::instance();
     const QByteArray cle = "tavelis.icone." + QByteArray::number(int(genre));
     QVariant icone = application ? application->property(cle.constData()) : QVariant();
     if (!icone.isValid()) {
-        icone = QVariant::fromValue(bouton->style()->standardIcon(genre));
+        icone = QVariant::fromValue(QApplication::style()->standardIcon(genre));
         if (application)
             application->setProperty(cle.constData(), icone);
     }
     return icone.value<QIcon>();
+}
+
+// The style's picture, decoded the first time a button shows it: its several
+// PNG sizes would otherwise be read at start-up for windows not yet opened.
+class IconeDifferee : public QIconEngine
+{
+public:
+    explicit IconeDifferee(QStyle::StandardPixmap genre)
+        : m_genre(genre)
+    {}
+
+    void paint(QPainter *peintre, const QRect &place, QIcon::Mode mode, QIcon::State etat) override
+    {
+        IconeStyle(m_genre).paint(peintre, place, Qt::AlignCenter, mode, etat);
+    }
+
+    QPixmap pixmap(const QSize &taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return IconeStyle(m_genre).pixmap(taille, mode, etat);
+    }
+
+    QPixmap scaledPixmap(const QSize &taille, QIcon::Mode mode, QIcon::State etat, qreal echelle) override
+    {
+        return IconeStyle(m_genre).pixmap(taille, echelle, mode, etat);
+    }
+
+    QSize actualSize(const QSize &taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return IconeStyle(m_genre).actualSize(taille, mode, etat);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State etat) override
+    {
+        return IconeStyle(m_genre).availableSizes(mode, etat);
+    }
+
+    QIconEngine *clone() const override { return new IconeDifferee(m_genre); }
+
+private:
+    QStyle::StandardPixmap m_genre;
+};
+
+QIcon IconeStandard(QStyle::StandardPixmap genre)
+{
+    return QIcon(new IconeDifferee(genre));
 }
 
 } // namespace
@@ -71,14 +117,14 @@ QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &tex
 QPushButton *CreerBoutonOk(QWidget *parent, const QString &nom, const QRect &place)
 {
     QPushButton *bouton = CreerBouton(parent, nom, QStringLiteral("OK"), place);
-    bouton->setIcon(IconeStandard(bouton, QStyle::SP_DialogOkButton));
+    bouton->setIcon(IconeStandard(QStyle::SP_DialogOkButton));
     return bouton;
 }
 
 QPushButton *CreerBoutonAnnuler(QWidget *parent, const QString &nom, const QRect &place)
 {
     QPushButton *bouton = CreerBouton(parent, nom, QStringLiteral("Annuler"), place);
-    bouton->setIcon(IconeStandard(bouton, QStyle::SP_DialogCancelButton));
+    bouton->setIcon(IconeStandard(QStyle::SP_DialogCancelButton));
     return bouton;
 }
 

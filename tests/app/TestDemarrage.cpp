@@ -1,0 +1,154 @@
+// The program as main runs it, in this process: the main window is painted
+// before the other windows are made; an error while making them ends the
+// program with the last-chance box alone.
+
+#include "Banc.h"
+#include "Doubles.h"
+#include "abonnes/TFenAbonnes.h"
+#include "abonnes/TFenCodeAbonne.h"
+#include "app/Demarrage.h"
+#include "app/TAboutBox.h"
+#include "app/TFenPrincipale.h"
+#include "bilan/TFenBilan.h"
+#include "bilan/TFenBilanC.h"
+#include "bilan/TFenPeriode.h"
+#include "postes/TFenInter.h"
+#include "postes/TPoste.h"
+#include "runtime/Horloge.h"
+#include "runtime/Verrou.h"
+#include "state/EtatJournee.h"
+#include "state/Journal.h"
+#include "tarifs/TFenConfig.h"
+#include "toolkit/Boites.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QList<QWidget *> Fenetres()
+{
+    QList<QWidget *> fenetres = {FenPrincipale, Postes[1], FenBilan, Postes[2], AboutBox, FenConfig, FenInter};
+    for (int n = 3; n <= NbPostes; ++n)
+        fenetres << Postes[n];
+    fenetres << FenBilanC << FenAbonnes << FenCodeAbonne << FenPeriode;
+    return fenetres;
+}
+
+// Notes, at the main window's first paint, which other windows exist.
+class Premiere : public QObject
+{
+public:
+    int autresALaPremiereImage = -1;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (autresALaPremiereImage < 0 && evenement->type() == QEvent::Paint && FenPrincipale && objet == FenPrincipale)
+            autresALaPremiereImage = int(Fenetres().size() - Fenetres().count(nullptr)) - 1;
+        return false;
+    }
+};
+
+// Notes whether the main window showed when a box did.
+class BoitesVues : public BoitesTest
+{
+public:
+    QList<bool> principaleVisible;
+    bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) override
+    {
+        principaleVisible << (FenPrincipale && FenPrincipale->isVisible());
+        return BoitesTest::Montrer(genre, parent, titre, texte);
+    }
+};
+
+} // namespace
+
+class TestDemarrage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dossier;
+    QString m_ancien;
+    BoitesVues m_boites;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dossier.isValid());
+        m_ancien = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dossier.path()));
+        for (const QString &nom : QDir().entryList(QDir::Files))
+            QVERIFY(QFile::remove(nom));
+        ReinitialiserEtat();
+        Horloge::Fixer(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)));
+        m_boites = BoitesVues();
+        DefinirBoites(&m_boites);
+        Banc::EcrireFichier(QStringLiteral("Prix"), "60\r\n60\r\n60\r\n");
+    }
+    void cleanup()
+    {
+        LibererDossier();
+        DefinirBoites(nullptr);
+        Horloge::Reelle();
+        QDir::setCurrent(m_ancien);
+    }
+
+    // The main window is painted while it is the only window; then every
+    // window exists, hidden; the first click here quits. (That the operator's
+    // first action never comes before them is ApresPremiereImage's test.)
+    void premiereImageDAbord()
+    {
+        Premiere premiere;
+        qApp->installEventFilter(&premiere);
+        QStringList vu;
+        QTimer attente;
+        QObject::connect(&attente, &QTimer::timeout, [&] {
+            if (!FenPeriode || !vu.isEmpty())
+                return;
+            const QList<QWidget *> fenetres = Fenetres();
+            for (int i = 0; i < fenetres.size(); ++i)
+                vu << (fenetres[i] ? (fenetres[i]->isVisible() ? "visible" : "cachée") : "absente");
+            Banc::Cliquer(FenPrincipale, QStringLiteral("BoutQuit"));
+        });
+        attente.start(1);
+        const int code = ExecuterProgramme();
+        qApp->removeEventFilter(&premiere);
+
+        QCOMPARE(code, 0);
+        QCOMPARE(premiere.autresALaPremiereImage, 0);
+        QStringList attendu(27, QStringLiteral("cachée"));
+        attendu[0] = QStringLiteral("visible");
+        QCOMPARE(vu, attendu);
+        QVERIFY(!FenPrincipale && !Postes[18] && !FenPeriode);
+        QVERIFY(m_boites.montrees.isEmpty());
+        // A day with no busy post leaves no journal.
+        QVERIFY(!QFile::exists(NomJournal()));
+    }
+
+    // A subscriber table that cannot be opened: the last-chance box alone,
+    // the main window gone, exit code 1; the file is left as it was.
+    void baseIllisible()
+    {
+        const QByteArray octets = "ceci n'est pas une base SQLite";
+        Banc::EcrireFichier(QStringLiteral("DBDEMOS.sqlite"), octets);
+        const int code = ExecuterProgramme();
+        QCOMPARE(code, 1);
+        QCOMPARE(m_boites.montrees.size(), 1);
+        QCOMPARE(m_boites.montrees[0].genre, GenreBoite::DerniereChance);
+        QCOMPARE(m_boites.montrees[0].titre, QStringLiteral("Erreur d'application"));
+        QVERIFY2(m_boites.montrees[0].texte.startsWith(
+                     QStringLiteral("Impossible d'ouvrir la table baseGestAbonnes de la base DBDEMOS")),
+                 qPrintable(m_boites.montrees[0].texte));
+        QCOMPARE(m_boites.principaleVisible, QList<bool>{false});
+        m_boites.Acquitter();
+        QVERIFY(!FenPrincipale);
+        QCOMPARE(Banc::LireFichier(QStringLiteral("DBDEMOS.sqlite")), octets);
+        QVERIFY(!QFile::exists(NomJournal()));
+    }
+};
+
+QTEST_MAIN(TestDemarrage)
+#include "TestDemarrage.moc"
