@@ -5,7 +5,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int DelaiSansImage = 250; // ms
+constexpr int DelaiSansImage = 1000; // ms
 }
 
 ApresPremiereImage::ApresPremiereImage(QWidget *fenetre, std::function<void()> travail)

@@ -9,8 +9,8 @@
 // Runs a piece of work once, as soon as a window has shown its first frame,
 // so that the operator sees the window without waiting for that work; in any
 // case before the first action of the operator (a click, a key, a tooltip,
-// a close) reaches any window, and after a quarter of a second when the
-// window is never painted (started minimised).
+// a close) reaches any window, and after a second when the window is never
+// painted (started minimised).
 class ApresPremiereImage : public QObject
 {
 public:

@@ -300,7 +300,7 @@ private Q_SLOTS:
             QTest::keyClick(&fenetre, Qt::Key_A);
         QTRY_VERIFY(suite.Fait());
         if (cas == QLatin1String("cachee"))
-            QVERIFY2(chrono.elapsed() >= 200, qPrintable(QString::number(chrono.elapsed())));
+            QVERIFY2(chrono.elapsed() >= 900, qPrintable(QString::number(chrono.elapsed())));
         // Whatever comes later (more frames, more actions) runs nothing more.
         QTest::mouseClick(&fenetre, Qt::LeftButton);
         QTest::qWait(300);
