@@ -11,10 +11,10 @@
 #include "runtime/Signaux.h"
 #include "runtime/Verrou.h"
 #include "state/Journal.h"
+#include "toolkit/ApresPremiereImage.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
-#include "toolkit/ApresPremiereImage.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -164,6 +164,10 @@ int ExecuterProgramme()
     AppliquerPoliceApplication();
     if (!CreerSansEchec(CreerFenetrePrincipale))
         return 1;
+    // A stop before the day is resumed ends the program at once: nothing
+    // has been written yet, and a journal left by the last run stays for the
+    // next start. The resume installs the stop of a running day.
+    InstallerSignauxArret([](int) { QCoreApplication::exit(0); });
     FenPrincipale->Montrer();
     // The other windows, in their order, then the resumed day, once the main
     // window is on the screen: the operator does not wait for twenty-five

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 QList<QWidget *> Fenetres()
@@ -42,12 +44,17 @@ class Premiere : public QObject
 {
 public:
     int autresALaPremiereImage = -1;
+    int signal = 0;
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override
     {
-        if (autresALaPremiereImage < 0 && evenement->type() == QEvent::Paint && FenPrincipale && objet == FenPrincipale)
+        if (autresALaPremiereImage < 0 && evenement->type() == QEvent::Paint && FenPrincipale &&
+            objet == FenPrincipale) {
             autresALaPremiereImage = int(Fenetres().size() - Fenetres().count(nullptr)) - 1;
+            if (signal)
+                ::raise(signal);
+        }
         return false;
     }
 };
@@ -94,6 +101,23 @@ private Q_SLOTS:
         DefinirBoites(nullptr);
         Horloge::Reelle();
         QDir::setCurrent(m_ancien);
+    }
+
+    // Stopped (SIGTERM) at its first frame, before the day is resumed: the
+    // program ends with code 0 and writes nothing. First of the cases, so
+    // that no earlier run has left its own stop in this process.
+    void arretALaPremiereImage()
+    {
+        Premiere premiere;
+        premiere.signal = SIGTERM;
+        qApp->installEventFilter(&premiere);
+        const int code = ExecuterProgramme();
+        qApp->removeEventFilter(&premiere);
+        QCOMPARE(code, 0);
+        QCOMPARE(premiere.autresALaPremiereImage, 0);
+        QVERIFY(!FenPrincipale && !FenPeriode);
+        QVERIFY(m_boites.montrees.isEmpty());
+        QVERIFY(!QFile::exists(NomJournal()));
     }
 
     // The main window is painted while it is the only window; then every
