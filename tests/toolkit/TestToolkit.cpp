@@ -3,6 +3,7 @@
 #include "runtime/Erreur.h"
 #include "toolkit/ApresPremiereImage.h"
 #include "toolkit/Boites.h"
+#include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 #include "toolkit/Fenetre.h"
 #include "toolkit/GrilleTexte.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -265,6 +267,30 @@ private Q_SLOTS:
             }
         QVERIFY2(bleus[0] > 20 && bleus[1] > 5, qPrintable(QStringLiteral("%1 %2").arg(bleus[0]).arg(bleus[1])));
         QCOMPARE(gris, 0);
+    }
+
+    // The OK and Cancel buttons show the style's own pictures, decoded only
+    // when a button is first drawn.
+    void iconesDesBoutons()
+    {
+        QWidget fenetre;
+        const QPushButton *ok = CreerBoutonOk(&fenetre, QStringLiteral("Ok"), QRect(0, 0, 75, 25));
+        const QPushButton *annuler = CreerBoutonAnnuler(&fenetre, QStringLiteral("Annuler"), QRect(80, 0, 75, 25));
+        const struct
+        {
+            const QPushButton *bouton;
+            QStyle::StandardPixmap genre;
+        } cas[] = {{ok, QStyle::SP_DialogOkButton}, {annuler, QStyle::SP_DialogCancelButton}};
+        for (const auto &c : cas) {
+            const QIcon attendue = QApplication::style()->standardIcon(c.genre);
+            QVERIFY(!c.bouton->icon().isNull());
+            for (int taille : {16, 32}) {
+                const QImage image = c.bouton->icon().pixmap(taille, taille).toImage();
+                QVERIFY(!image.isNull());
+                QCOMPARE(image, attendue.pixmap(taille, taille).toImage());
+            }
+            QCOMPARE(c.bouton->icon().availableSizes(), attendue.availableSizes());
+        }
     }
 
     // The work after the first frame runs once: after the frame is painted,
