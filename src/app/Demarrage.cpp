@@ -172,22 +172,19 @@ int ExecuterProgramme()
     // The other windows, in their order, then the resumed day, once the main
     // window is on the screen: the operator does not wait for twenty-five
     // hidden windows to see it, and no action of the operator comes first.
-    enum { Attente, Fait, Echec } issue = Attente;
-    ApresPremiereImage suite(FenPrincipale, [&issue] {
-        if (!CreerSansEchec(CreerAutresFenetres)) {
-            issue = Echec;
+    bool echec = false;
+    ApresPremiereImage suite(FenPrincipale, [&echec] {
+        echec = !CreerSansEchec(CreerAutresFenetres);
+        if (echec)
             QCoreApplication::exit(1);
-            return;
-        }
-        issue = Fait;
-        Executer([] { ReprendreJournee(); });
+        else
+            Executer([] { ReprendreJournee(); });
     });
     const int code = QCoreApplication::exec();
-    // The journal is active only once the day has been resumed.
-    if (issue == Fait)
-        TerminerJournee();
+    // Ends the journal of a resumed day; a run stopped before has none.
+    TerminerJournee();
     DetruireFenetres();
-    return issue == Echec ? 1 : code;
+    return echec ? 1 : code;
 }
 
 void TerminerJournee()
