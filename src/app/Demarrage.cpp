@@ -89,6 +89,11 @@ void Arreter(int)
         QCoreApplication::exit(0);
 }
 
+void InstallerArretJournee()
+{
+    InstallerSignauxArret([](int signal) { Executer([signal] { Arreter(signal); }); });
+}
+
 // An error while the windows are made: the last-chance box alone (the main
 // window, already shown, goes first), and false.
 bool CreerSansEchec(void (*creer)())
@@ -152,7 +157,7 @@ void ReprendreJournee()
         const QString message = erreur.message();
         MontrerPlusTard([message] { RapportErreur(message); });
     }
-    InstallerSignauxArret([](int signal) { Executer([signal] { Arreter(signal); }); });
+    InstallerArretJournee();
 }
 
 int ExecuterProgramme()
@@ -164,11 +169,6 @@ int ExecuterProgramme()
     AppliquerPoliceApplication();
     if (!CreerSansEchec(CreerFenetrePrincipale))
         return 1;
-    // A stop before the day is resumed ends the program at once: nothing
-    // has been written yet, and a journal left by the last run stays for the
-    // next start. The resume installs the stop of a running day.
-    InstallerSignauxArret([](int) { QCoreApplication::exit(0); });
-    FenPrincipale->Montrer();
     // The other windows, in their order, then the resumed day, once the main
     // window is on the screen: the operator does not wait for twenty-five
     // hidden windows to see it, and no action of the operator comes first.
@@ -180,7 +180,21 @@ int ExecuterProgramme()
         else
             Executer([] { ReprendreJournee(); });
     });
+    // A stop before the day is resumed first finishes the start, so that it
+    // ends the program as at any later moment: the journal of a run with no
+    // busy post goes, one with busy posts stays. The resume installs the
+    // stop of a running day.
+    InstallerSignauxArret([&suite, &echec](int signal) {
+        Executer([&suite, &echec, signal] {
+            suite.Terminer();
+            if (!echec)
+                Arreter(signal);
+        });
+    });
+    FenPrincipale->Montrer();
     const int code = QCoreApplication::exec();
+    // The stop above refers to this frame's objects.
+    InstallerArretJournee();
     // Ends the journal of a resumed day; a run stopped before has none.
     TerminerJournee();
     DetruireFenetres();

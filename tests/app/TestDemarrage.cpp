@@ -39,7 +39,8 @@ QList<QWidget *> Fenetres()
     return fenetres;
 }
 
-// Notes, at the main window's first paint, which other windows exist.
+// Notes, at the main window's first paint, which other windows exist; and
+// raises `signal` when it shows, before anything else is made.
 class Premiere : public QObject
 {
 public:
@@ -49,12 +50,14 @@ public:
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override
     {
-        if (autresALaPremiereImage < 0 && evenement->type() == QEvent::Paint && FenPrincipale &&
-            objet == FenPrincipale) {
-            autresALaPremiereImage = int(Fenetres().size() - Fenetres().count(nullptr)) - 1;
-            if (signal)
-                ::raise(signal);
+        if (!FenPrincipale || objet != FenPrincipale)
+            return false;
+        if (signal && evenement->type() == QEvent::Show) {
+            ::raise(signal);
+            signal = 0;
         }
+        if (autresALaPremiereImage < 0 && evenement->type() == QEvent::Paint)
+            autresALaPremiereImage = int(Fenetres().size() - Fenetres().count(nullptr)) - 1;
         return false;
     }
 };
@@ -103,21 +106,54 @@ private Q_SLOTS:
         QDir::setCurrent(m_ancien);
     }
 
-    // Stopped (SIGTERM) at its first frame, before the day is resumed: the
-    // program ends with code 0 and writes nothing. First of the cases, so
-    // that no earlier run has left its own stop in this process.
+    // Stopped (SIGTERM) as the main window shows, before the day is resumed: the
+    // start is finished first, so the stop ends the program as at any later
+    // moment: code 0, no box; the journal of a run with no busy post goes,
+    // one with busy posts stays as it was.
+    void arretALaPremiereImage_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<QList<int>>("occupes");
+
+        QTest::newRow("départ à neuf") << false << QList<int>{};
+        QTest::newRow("reprise sans poste occupé") << true << QList<int>{};
+        QTest::newRow("reprise, postes 3 et 11 occupés") << true << QList<int>{3, 11};
+    }
     void arretALaPremiereImage()
     {
+        QFETCH(bool, journal);
+        QFETCH(QList<int>, occupes);
+        ContenuJournal contenu;
+        if (journal) {
+            const auto utc = [](int h, int m) { return QDateTime(QDate(2004, 3, 5), QTime(h, m)).toSecsSinceEpoch(); };
+            contenu.JourLancement = QDate(2004, 3, 5);
+            contenu.SecLancement = 7 * 3600;
+            contenu.LancementUtc = utc(7, 0);
+            for (int n : occupes) {
+                PosteJournal poste;
+                poste.Numero = n;
+                poste.SecDebut = 7 * 3600 + 60 * n;
+                poste.TexteDebut = TexteSecondesJour(poste.SecDebut);
+                poste.DebutUtc = utc(7, n);
+                contenu.Postes << poste;
+            }
+            EcrireJournal(NomJournal(), contenu);
+        }
+
         Premiere premiere;
         premiere.signal = SIGTERM;
         qApp->installEventFilter(&premiere);
         const int code = ExecuterProgramme();
         qApp->removeEventFilter(&premiere);
         QCOMPARE(code, 0);
-        QCOMPARE(premiere.autresALaPremiereImage, 0);
         QVERIFY(!FenPrincipale && !FenPeriode);
         QVERIFY(m_boites.montrees.isEmpty());
-        QVERIFY(!QFile::exists(NomJournal()));
+        QCOMPARE(QFile::exists(NomJournal()), !occupes.isEmpty());
+        if (!occupes.isEmpty()) {
+            const LectureJournal lecture = LireJournal(NomJournal());
+            QCOMPARE(lecture.issue, LectureJournal::Lu);
+            QVERIFY(lecture.contenu.Postes == contenu.Postes);
+        }
     }
 
     // The main window is painted while it is the only window; then every
