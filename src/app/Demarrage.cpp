@@ -162,6 +162,30 @@ void ReprendreJournee()
 
 int ExecuterProgramme()
 {
+    // A stop signal at any moment of the start first finishes it, so that
+    // it ends the program as at any later moment: the journal of a run with
+    // no busy post goes, one with busy posts stays. Before the main window
+    // (a refused second copy, a start that fails) it closes the box shown.
+    // The resume installs the stop of a running day.
+    ApresPremiereImage *suite = nullptr;
+    bool echec = false;
+    InstallerSignauxArret([&suite, &echec](int signal) {
+        Executer([&suite, &echec, signal] {
+            if (!suite) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            suite->Terminer();
+            if (!echec)
+                Arreter(signal);
+        });
+    });
+    // The stop above refers to this frame.
+    const struct Fin
+    {
+        ~Fin() { InstallerArretJournee(); }
+    } fin;
+
     InstallerTraductions();
     // One copy per working folder, before anything opens a file there.
     if (!PrendreDossier())
@@ -172,29 +196,17 @@ int ExecuterProgramme()
     // The other windows, in their order, then the resumed day, once the main
     // window is on the screen: the operator does not wait for twenty-five
     // hidden windows to see it, and no action of the operator comes first.
-    bool echec = false;
-    ApresPremiereImage suite(FenPrincipale, [&echec] {
+    ApresPremiereImage apres(FenPrincipale, [&echec] {
         echec = !CreerSansEchec(CreerAutresFenetres);
         if (echec)
             QCoreApplication::exit(1);
         else
             Executer([] { ReprendreJournee(); });
     });
-    // A stop before the day is resumed first finishes the start, so that it
-    // ends the program as at any later moment: the journal of a run with no
-    // busy post goes, one with busy posts stays. The resume installs the
-    // stop of a running day.
-    InstallerSignauxArret([&suite, &echec](int signal) {
-        Executer([&suite, &echec, signal] {
-            suite.Terminer();
-            if (!echec)
-                Arreter(signal);
-        });
-    });
+    suite = &apres;
     FenPrincipale->Montrer();
     const int code = QCoreApplication::exec();
-    // The stop above refers to this frame's objects.
-    InstallerArretJournee();
+    suite = nullptr;
     // Ends the journal of a resumed day; a run stopped before has none.
     TerminerJournee();
     DetruireFenetres();

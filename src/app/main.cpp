@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 #include "runtime/DossierTravail.h"
+#include "runtime/Signaux.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -208,6 +209,9 @@ int main(int argc, char *argv[])
             return code;
     }
 
+    // A stop signal during Qt's own start is kept for the program's loop,
+    // which finishes the start and then ends as at any later moment.
+    RetenirSignauxArret();
     QApplication application(argc, argv);
     return ExecuterProgramme();
 }

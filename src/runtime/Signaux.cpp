@@ -40,22 +40,31 @@ void Lire()
 
 } // namespace
 
-void InstallerSignauxArret(std::function<void(int signal)> action)
+void RetenirSignauxArret()
 {
-    Action() = std::move(action);
     if (tube[0] >= 0)
         return;
     if (::pipe2(tube, O_CLOEXEC | O_NONBLOCK) != 0) {
         tube[0] = tube[1] = -1;
         return;
     }
-    auto *notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notificateur, &QSocketNotifier::activated, notificateur, [] { Lire(); });
-
     struct sigaction gestion = {};
     gestion.sa_handler = Gestionnaire;
     sigemptyset(&gestion.sa_mask);
     gestion.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &gestion, nullptr);
+}
+
+void InstallerSignauxArret(std::function<void(int signal)> action)
+{
+    Action() = std::move(action);
+    static QSocketNotifier *notificateur = nullptr;
+    if (notificateur)
+        return;
+    RetenirSignauxArret();
+    if (tube[0] < 0)
+        return;
+    notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notificateur, &QSocketNotifier::activated, notificateur, [] { Lire(); });
 }

@@ -439,11 +439,8 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         QProcess tavelis;
         Demarrer(tavelis, dossier.path(), {}, QStringLiteral(TAVELIS_BINAIRE));
-        QElapsedTimer chrono;
-        chrono.start();
-        while (!Intercepte(tavelis.processId(), SIGTERM) && chrono.elapsed() < 30000)
-            QTest::qWait(20);
-        QVERIFY(Intercepte(tavelis.processId(), SIGTERM));
+        // The lock written whole: its holder is named in it.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dossier.filePath(NomVerrou())).size() > 0, 30000);
         QProcess copie;
         Demarrer(copie, dossier.path(), {QStringLiteral("--enfant-verrou")});
         QVERIFY(copie.waitForFinished(30000));
@@ -453,28 +450,36 @@ private Q_SLOTS:
         QCOMPARE(tavelis.exitStatus(), QProcess::NormalExit);
     }
 
-    // SIGTERM, SIGHUP, SIGINT: with no busy post the program ends as
-    // "Quitter" does and leaves no journal; with busy posts it ends keeping
-    // the journal for the next start.
+    // SIGTERM, SIGHUP, SIGINT, as soon as the program catches them (before
+    // Qt starts) or once the start is over: with no busy post the program
+    // ends as "Quitter" does and leaves no journal; with busy posts it ends
+    // keeping the journal for the next start.
     void signaux_data()
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QList<int>>("occupes");
         QTest::addColumn<bool>("journal");
+        QTest::addColumn<int>("attente"); // ms after the signal is caught
 
-        QTest::newRow("SIGTERM, départ à neuf") << int(SIGTERM) << QList<int>{} << false;
-        QTest::newRow("SIGTERM, reprise sans poste occupé") << int(SIGTERM) << QList<int>{} << true;
-        QTest::newRow("SIGTERM, postes 2 et 7 occupés") << int(SIGTERM) << QList<int>{2, 7} << true;
-        QTest::newRow("SIGHUP, départ à neuf") << int(SIGHUP) << QList<int>{} << false;
-        QTest::newRow("SIGHUP, poste 18 occupé") << int(SIGHUP) << QList<int>{18} << true;
-        QTest::newRow("SIGINT, départ à neuf") << int(SIGINT) << QList<int>{} << false;
-        QTest::newRow("SIGINT, poste 1 occupé") << int(SIGINT) << QList<int>{1} << true;
+        QTest::newRow("SIGTERM, départ à neuf") << int(SIGTERM) << QList<int>{} << false << 0;
+        QTest::newRow("SIGTERM, reprise sans poste occupé") << int(SIGTERM) << QList<int>{} << true << 0;
+        QTest::newRow("SIGTERM, postes 2 et 7 occupés") << int(SIGTERM) << QList<int>{2, 7} << true << 0;
+        QTest::newRow("SIGHUP, départ à neuf") << int(SIGHUP) << QList<int>{} << false << 0;
+        QTest::newRow("SIGHUP, poste 18 occupé") << int(SIGHUP) << QList<int>{18} << true << 0;
+        QTest::newRow("SIGINT, départ à neuf") << int(SIGINT) << QList<int>{} << false << 0;
+        QTest::newRow("SIGINT, poste 1 occupé") << int(SIGINT) << QList<int>{1} << true << 0;
+        // The same once the start is long over.
+        QTest::newRow("SIGTERM après le départ, reprise sans poste occupé")
+            << int(SIGTERM) << QList<int>{} << true << 1500;
+        QTest::newRow("SIGTERM après le départ, postes 2 et 7 occupés")
+            << int(SIGTERM) << QList<int>{2, 7} << true << 1500;
     }
     void signaux()
     {
         QFETCH(int, signal);
         QFETCH(QList<int>, occupes);
         QFETCH(bool, journal);
+        QFETCH(int, attente);
         QTemporaryDir dossier;
         QVERIFY(dossier.isValid());
         ContenuJournal contenu;
@@ -504,6 +509,7 @@ private Q_SLOTS:
         while (!Intercepte(tavelis.processId(), signal) && chrono.elapsed() < 30000)
             QTest::qWait(20);
         QVERIFY(Intercepte(tavelis.processId(), signal));
+        QTest::qWait(attente);
         ::kill(pid_t(tavelis.processId()), signal);
         QVERIFY(tavelis.waitForFinished(30000));
         QCOMPARE(tavelis.exitStatus(), QProcess::NormalExit);
