@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -167,7 +168,7 @@ int ExecuterProgramme()
     // no busy post goes, one with busy posts stays. Before the main window
     // (a refused second copy, a start that fails) it closes the box shown.
     // The resume installs the stop of a running day.
-    ApresPremiereImage *suite = nullptr;
+    std::optional<ApresPremiereImage> suite;
     bool echec = false;
     InstallerSignauxArret([&suite, &echec](int signal) {
         Executer([&suite, &echec, signal] {
@@ -196,17 +197,15 @@ int ExecuterProgramme()
     // The other windows, in their order, then the resumed day, once the main
     // window is on the screen: the operator does not wait for twenty-five
     // hidden windows to see it, and no action of the operator comes first.
-    ApresPremiereImage apres(FenPrincipale, [&echec] {
+    suite.emplace(FenPrincipale, [&echec] {
         echec = !CreerSansEchec(CreerAutresFenetres);
         if (echec)
             QCoreApplication::exit(1);
         else
             Executer([] { ReprendreJournee(); });
     });
-    suite = &apres;
     FenPrincipale->Montrer();
     const int code = QCoreApplication::exec();
-    suite = nullptr;
     // Ends the journal of a resumed day; a run stopped before has none.
     TerminerJournee();
     DetruireFenetres();
