@@ -8,6 +8,7 @@
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
+#include "state/Temps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -139,6 +140,25 @@ QByteArray Banc::LireFichier(const QString &nom)
     if (!fichier.open(QIODevice::ReadOnly))
         return {};
     return fichier.readAll();
+}
+
+ContenuJournal Banc::JournalEnCours(const QDateTime &lancement, const QList<int> &occupes)
+{
+    ContenuJournal contenu;
+    const ::Instant debut = InstantDe(lancement);
+    contenu.JourLancement = debut.jour;
+    contenu.SecLancement = SecondesJour(debut.h, debut.m, debut.s);
+    contenu.LancementUtc = debut.utc;
+    for (int n : occupes) {
+        const ::Instant depuis = InstantDe(lancement.addSecs(60 * n));
+        PosteJournal poste;
+        poste.Numero = n;
+        poste.SecDebut = SecondesJour(depuis.h, depuis.m, depuis.s);
+        poste.TexteDebut = TexteSecondesJour(poste.SecDebut);
+        poste.DebutUtc = depuis.utc;
+        contenu.Postes << poste;
+    }
+    return contenu;
 }
 
 void Banc::EcrireFichier(const QString &nom, const QByteArray &octets)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Doubles.h"
+#include "state/Journal.h"
 #include "toolkit/GrilleTexte.h"
 
 #include <QByteArray>
@@ -42,6 +43,9 @@ public:
 
     static QByteArray LireFichier(const QString &nom);
     static void EcrireFichier(const QString &nom, const QByteArray &octets);
+    // The journal of a run started at `lancement` that has saved no day file
+    // yet, each post n of `occupes` busy since n minutes after that start.
+    static ContenuJournal JournalEnCours(const QDateTime &lancement, const QList<int> &occupes);
 
     // The control named `nom` inside `fenetre` (fails the test when missing).
     template <typename T = QWidget> static T *Controle(QWidget *fenetre, const QString &nom)

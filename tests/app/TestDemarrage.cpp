@@ -110,7 +110,7 @@ private Q_SLOTS:
     // start is finished first, so the stop ends the program as at any later
     // moment: code 0, no box; the journal of a run with no busy post goes,
     // one with busy posts stays as it was.
-    void arretALaPremiereImage_data()
+    void arretAvantLaReprise_data()
     {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<QList<int>>("occupes");
@@ -119,26 +119,13 @@ private Q_SLOTS:
         QTest::newRow("reprise sans poste occupé") << true << QList<int>{};
         QTest::newRow("reprise, postes 3 et 11 occupés") << true << QList<int>{3, 11};
     }
-    void arretALaPremiereImage()
+    void arretAvantLaReprise()
     {
         QFETCH(bool, journal);
         QFETCH(QList<int>, occupes);
-        ContenuJournal contenu;
-        if (journal) {
-            const auto utc = [](int h, int m) { return QDateTime(QDate(2004, 3, 5), QTime(h, m)).toSecsSinceEpoch(); };
-            contenu.JourLancement = QDate(2004, 3, 5);
-            contenu.SecLancement = 7 * 3600;
-            contenu.LancementUtc = utc(7, 0);
-            for (int n : occupes) {
-                PosteJournal poste;
-                poste.Numero = n;
-                poste.SecDebut = 7 * 3600 + 60 * n;
-                poste.TexteDebut = TexteSecondesJour(poste.SecDebut);
-                poste.DebutUtc = utc(7, n);
-                contenu.Postes << poste;
-            }
+        const ContenuJournal contenu = Banc::JournalEnCours(QDateTime(QDate(2004, 3, 5), QTime(7, 0)), occupes);
+        if (journal)
             EcrireJournal(NomJournal(), contenu);
-        }
 
         Premiere premiere;
         premiere.signal = SIGTERM;

@@ -482,25 +482,9 @@ private Q_SLOTS:
         QFETCH(int, attente);
         QTemporaryDir dossier;
         QVERIFY(dossier.isValid());
-        ContenuJournal contenu;
-        if (journal) {
-            const QDateTime maintenant = QDateTime::currentDateTime();
-            const auto instant = [](const QDateTime &d) { return InstantDe(d); };
-            const Instant lancement = instant(maintenant.addSecs(-3600));
-            contenu.JourLancement = lancement.jour;
-            contenu.SecLancement = SecondesJour(lancement.h, lancement.m, lancement.s);
-            contenu.LancementUtc = lancement.utc;
-            for (int n : occupes) {
-                const Instant debut = instant(maintenant.addSecs(-60 * n));
-                PosteJournal poste;
-                poste.Numero = n;
-                poste.SecDebut = SecondesJour(debut.h, debut.m, debut.s);
-                poste.TexteDebut = TexteSecondesJour(poste.SecDebut);
-                poste.DebutUtc = debut.utc;
-                contenu.Postes << poste;
-            }
+        const ContenuJournal contenu = Banc::JournalEnCours(QDateTime::currentDateTime().addSecs(-3600), occupes);
+        if (journal)
             EcrireJournal(dossier.filePath(NomJournal()), contenu);
-        }
 
         QProcess tavelis;
         Demarrer(tavelis, dossier.path(), {}, QStringLiteral(TAVELIS_BINAIRE));
