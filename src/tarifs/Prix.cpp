@@ -26,19 +26,26 @@ Apercu &ApercuPrix()
     return apercu;
 }
 
-} // namespace
-
-void ChargePrix()
+// The three lines as the accounting takes them, each stored as soon as it
+// is read (a read that fails leaves the lines before it read).
+void LireTextesPrix(QString &simple, QString &abonne, QString &privilegie)
 {
-    EtatJournee &etat = Etat();
     LecteurTexte fichier(NomFichierPrix);
     // A price line is short: one longer than any number keeps one character
     // more than a number may have, so that its conversion fails, and the
     // reading ends there (a file of one endless line is not read through).
     bool complete = true;
-    for (QString *texte : {&etat.TextePrixSimple, &etat.TextePrixAbonne, &etat.TextePrixPrivilegie})
+    for (QString *texte : {&simple, &abonne, &privilegie})
         *texte = complete ? fichier.LireDebutLigne(LongueurMaxEntier + 1, complete) : QString();
     fichier.Fermer();
+}
+
+} // namespace
+
+void ChargePrix()
+{
+    EtatJournee &etat = Etat();
+    LireTextesPrix(etat.TextePrixSimple, etat.TextePrixAbonne, etat.TextePrixPrivilegie);
 }
 
 void ConvertitPrix()
@@ -83,11 +90,8 @@ std::optional<std::array<std::int32_t, 3>> PrixAffiches()
     if (!existe)
         return std::nullopt;
     try {
-        LecteurTexte fichier(NomFichierPrix);
         std::array<QString, 3> textes;
-        for (QString &texte : textes)
-            texte = fichier.LireLigne();
-        fichier.Fermer();
+        LireTextesPrix(textes[0], textes[1], textes[2]);
         std::array<std::int32_t, 3> prix{};
         for (std::size_t i = 0; i < prix.size(); ++i)
             prix[i] = StrToInt(textes[i]);

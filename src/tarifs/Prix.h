@@ -27,7 +27,9 @@ void VerifiePrix(const QString &texte);
 void SauvePrix();
 
 // The three hourly prices the file holds now, for what is only shown (the
-// posts' tooltips): the day state is left alone. The file is read again only
-// when it changed (size, modification time, or a save by this program);
-// nullopt while it cannot be read or converted.
+// posts' tooltips): the day state is left alone. The lines are read as
+// ChargePrix reads them, so what is shown is what the next accounting would
+// bill. The file is read again only when it changed (size, modification
+// time, or a save by this program); nullopt while it cannot be read or
+// converted.
 std::optional<std::array<std::int32_t, 3>> PrixAffiches();

@@ -2,10 +2,13 @@
 #include "app/TFenPrincipale.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
+#include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "state/EtatJournee.h"
+#include "tarifs/Prix.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QtTest>
@@ -70,6 +73,66 @@ private Q_SLOTS:
         // Showing changed nothing of the day.
         QCOMPARE(Etat().PrixPrivilegie, 0);
         QVERIFY(Etat().TextePrixPrivilegie.isEmpty());
+        Postes[7]->hide();
+    }
+
+    // The tooltip reads the tariff file no further than the accounting does,
+    // and shows what the accounting would make of it: a file of one endless
+    // line (a sparse gibibyte here) costs one buffer, not the whole file.
+    void prixLusCommeLaComptabilite_data()
+    {
+        QTest::addColumn<QByteArray>("debut"); // the file's first bytes
+        QTest::addColumn<qint64>("taille");    // zeros after them up to this size
+        QTest::addColumn<QString>("montant");
+        QTest::addColumn<bool>("convertis"); // by the accounting
+        const QString inconnu = QStringLiteral("montant inconnu (fichier des prix illisible).");
+        const QString prix60 = QStringLiteral("25.98 DA à ce jour.");
+        const qint64 gio = qint64(1) << 30;
+        QTest::newRow("prix ordinaires") << Banc::Lignes({" 60", "50", "120"}) << qint64(0) << prix60 << true;
+        QTest::newRow("un Gio sans fin de ligne") << QByteArray() << gio << inconnu << false;
+        QTest::newRow("deuxième ligne d'un Gio") << QByteArray("60\r\n") << gio + 1 << inconnu << false;
+        QTest::newRow("prix suivis d'un Gio") << Banc::Lignes({"60", "50", "120"}) << gio + 2 << prix60 << true;
+        QTest::newRow("première ligne de 4098 espaces") << QByteArray(4098, ' ') + "60\r\n50\r\n120\r\n"
+                                                        << qint64(0) << inconnu << false;
+    }
+
+    void prixLusCommeLaComptabilite()
+    {
+        QFETCH(QByteArray, debut);
+        QFETCH(qint64, taille);
+        QFETCH(QString, montant);
+        QFETCH(bool, convertis);
+        Banc banc;
+        Banc::EcrireFichier(QStringLiteral("Prix"), debut);
+        if (taille > 0) {
+            QFile prix(QStringLiteral("Prix"));
+            QVERIFY(prix.resize(taille));
+        }
+        Banc::Heure(9, 5, 0);
+        Banc::Poste(7, QStringLiteral("BoutReinit"));
+        Banc::Heure(9, 30, 59);
+        int lectures = 0;
+        Pannes::Definir([&](Pannes::Etape etape, const QString &nom) {
+            if (etape == Pannes::Etape::Lecture && nom.endsWith(QLatin1String("Prix")))
+                ++lectures;
+            return 0;
+        });
+
+        QCOMPARE(Survoler(7), QStringLiteral("Poste 7 : occupé depuis 9 h 05 (25 mn).\nProfil Simple : ") + montant);
+        // One 64 KiB buffer and the end of the file at most.
+        QVERIFY2(lectures <= 2, qPrintable(QString::number(lectures)));
+
+        // The accounting's own reading of the same file.
+        ChargePrix();
+        bool converti = true;
+        try {
+            ConvertitPrix();
+        } catch (const ErreurConversion &) {
+            converti = false;
+        }
+        QCOMPARE(converti, convertis);
+        if (converti)
+            QCOMPARE(Etat().PrixSimple, 60);
         Postes[7]->hide();
     }
 
