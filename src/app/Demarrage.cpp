@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "TFenPrincipale.h"
-#include "bilan/FichierJour.h"
+#include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
@@ -32,49 +32,60 @@ void MontrerPlusTard(const std::function<void()> &boite)
     QTimer::singleShot(0, FenPrincipale, [boite] { Executer(boite); });
 }
 
-bool PosteOccupe()
-{
-    for (int n = 1; n <= NbPostes; ++n)
-        if (Etat().Sessions[static_cast<std::size_t>(n)].Occupe)
-            return true;
-    return false;
-}
-
-// The resumed run, window by window.
+// The resumed run, window by window, once the day files it may have written
+// since its journal have been looked at.
 void Reprendre(ContenuJournal contenu)
 {
     const QDate aujourdhui = Horloge::Maintenant().date();
+    const int colonnes = FenBilan->TabBilan->NbColonnes();
+    const RepriseJournee reprise = ReconcilierJournal(contenu, aujourdhui, colonnes);
+    contenu.Postes.removeIf(
+        [&reprise](const PosteJournal &poste) { return reprise.PostesComptes.contains(poste.Numero); });
+
     BilanReprise bilan;
     bilan.Aujourdhui = aujourdhui;
-    bilan.MemeJournee = MemeJournee(contenu, aujourdhui);
-    if (bilan.MemeJournee) {
-        // A run stopped between its first save and its journal wrote today's
-        // file without naming it: the file shows a session of the journal's
-        // busy posts, which no earlier run can have.
-        const bool nomme = !contenu.FichierJour.isEmpty();
-        const QString nom = nomme ? contenu.FichierJour : NomFichierJour(aujourdhui);
-        const TFenBilan::RepriseJour jour = FenBilan->LireJour(nom);
-        const int colonnes = FenBilan->TabBilan->NbColonnes();
-        // Accounted and saved, then stopped before its journal.
-        const QList<int> comptes = jour.issue == TFenBilan::RepriseJour::Lue
-            ? PostesDejaComptabilises(contenu, jour.cellules, colonnes)
-            : QList<int>();
-        if (jour.issue == TFenBilan::RepriseJour::Lue && (nomme || !comptes.isEmpty())) {
-            FenBilan->AdopterJour(nom, jour);
-            bilan.Fichier = nom;
-            bilan.Lignes = Etat().NbSessions;
-            contenu.Postes.removeIf([&comptes](const PosteJournal &poste) { return comptes.contains(poste.Numero); });
-        } else if (jour.issue == TFenBilan::RepriseJour::Illisible && nomme) {
-            bilan.FichierIllisible = nom;
+    bilan.MemeJournee = reprise.MemeJournee;
+    bilan.FichierIllisible = reprise.FichierIllisible;
+    QString erreur;
+    if (!reprise.Complete.isEmpty()) {
+        try {
+            CompleterJour(reprise, colonnes);
+            bilan.Completees = int(reprise.Manquantes.size());
+            bilan.Complete = reprise.Complete;
+        } catch (const Erreur &echec) {
+            // Those sessions stay in a copy of the journal, which the next
+            // writes of this run replace.
+            erreur = echec.message();
+            try {
+                erreur += QStringLiteral("\nLe journal est gardé sous le nom %1.").arg(GarderJournal(NomJournal()));
+            } catch (const Erreur &) {}
         }
+    }
+    const bool adopte = reprise.MemeJournee && (!reprise.Fichier.isEmpty() || !reprise.Manquantes.isEmpty());
+    if (adopte) {
+        FenBilan->AdopterJour(reprise.Fichier, reprise.Jour, reprise.Manquantes);
+        bilan.Fichier = reprise.Fichier;
+        bilan.Lignes = Etat().NbSessions;
     }
     RestaurerJournal(contenu, Etat(), *FenInter, bilan.MemeJournee);
     for (const PosteJournal &poste : std::as_const(contenu.Postes))
         Postes[poste.Numero]->Reprendre();
     FenInter->Reprendre();
+    if (adopte && !reprise.Manquantes.isEmpty()) {
+        try {
+            FenBilan->Sauve();
+            bilan.Completees = int(reprise.Manquantes.size());
+            bilan.Complete = Etat().FichierJour;
+        } catch (const Erreur &echec) {
+            // They stay in the grid and the journal for the next save.
+            erreur = echec.message();
+        }
+    }
 
     const QString texte = TexteReprise(contenu, bilan);
     MontrerPlusTard([texte] { Information(FenPrincipale, TitreApplication(), texte); });
+    if (!erreur.isEmpty())
+        MontrerPlusTard([erreur] { RapportErreur(erreur); });
 }
 
 void Arreter(int)
@@ -84,7 +95,7 @@ void Arreter(int)
     // No busy post: the end of "Quitter"; otherwise the journal stays for the
     // next start. exit leaves every event loop, an open box's too, without
     // asking the windows (the main window would refuse).
-    if (!PosteOccupe())
+    if (!UnPosteOccupe(Etat()))
         FenPrincipale->BoutQuitClick();
     else
         QCoreApplication::exit(0);

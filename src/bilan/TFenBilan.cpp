@@ -8,6 +8,7 @@
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
+#include "state/Journal.h"
 #include "state/Totaux.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 TFenBilan *FenBilan = nullptr;
 
@@ -112,53 +115,42 @@ void TFenBilan::AjouterLigneBilan(int p, const SessionPoste &session)
         TabBilan->DefinirCellule(c, r, cellules[static_cast<std::size_t>(c)]);
 }
 
-void TFenBilan::Sauve(QObject *)
+void TFenBilan::Sauve()
 {
-    const EtatJournee &etat = Etat();
+    EtatJournee &etat = Etat();
     const QString nom = NomFichierJour(Horloge::Maintenant().date());
     // Printing takes the day from here, even when this save then fails.
-    Etat().FichierJour = nom;
-    m_ecrivainJour.Ecrire(nom, TabBilan->Modele(), {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
-}
-
-TFenBilan::RepriseJour TFenBilan::LireJour(const QString &nom) const
-{
-    RepriseJour jour;
-    const int colonnes = TabBilan->NbColonnes();
+    etat.FichierJour = nom;
     try {
-        if (!FichierExiste(nom))
-            return jour;
-        jour.issue = RepriseJour::Illisible;
-        LecteurTexte lecteur(nom);
-        jour.tete = LireTeteBilan(lecteur);
-        // Only a whole file of this program's grid is taken back.
-        if (jour.tete.Colonnes != colonnes || jour.tete.Lignes < 2)
-            return jour;
-        LireCellulesBilan(lecteur, jour.tete.Lignes - 1, colonnes, jour.cellules);
-        if (jour.cellules.size() != qsizetype(jour.tete.Lignes - 1) * colonnes || !lecteur.Fin())
-            return jour;
-        lecteur.Fermer();
-    } catch (const ErreurES &) {
-        return jour;
+        m_ecrivainJour.Ecrire(nom, TabBilan->Modele(), {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
+    } catch (...) {
+        // The sessions this save missed stay in the journal, which a full
+        // disk may refuse too: the save's error is the one to show.
+        try {
+            NoterJournal();
+        } catch (const Erreur &) {}
+        throw;
     }
-    jour.issue = RepriseJour::Lue;
-    return jour;
+    etat.FichierEnregistre = nom;
+    etat.NonEnregistrees.clear();
+    NoterJournal();
 }
 
-void TFenBilan::AdopterJour(const QString &nom, const RepriseJour &jour)
+void TFenBilan::AdopterJour(const QString &nom, const JourRelu &jour, const QList<CompteJournal> &manquantes)
 {
     const int colonnes = TabBilan->NbColonnes();
-    // A save before any accounting writes one empty row.
-    bool vide = jour.tete.Lignes == 2;
-    for (qsizetype i = 0; vide && i < jour.cellules.size(); ++i)
-        vide = jour.cellules[i].isEmpty();
-    TabBilan->Modele().Remplacer(jour.tete.Lignes, colonnes, QList<QString>(colonnes) + jour.cellules);
+    TabBilan->Modele().Remplacer(std::max(jour.tete.Lignes, 2), colonnes, QList<QString>(colonnes) + jour.cellules);
     EtatJournee &etat = Etat();
-    etat.NbSessions = vide ? 0 : jour.tete.Lignes - 1;
+    etat.NbSessions = jour.Sessions(colonnes);
     etat.RecetteJour = jour.tete.Recette;
     etat.TotalConnexion = jour.tete.Connexion;
     etat.FichierJour = nom;
-    m_ecrivainJour.Reprendre(nom);
+    etat.FichierEnregistre = nom;
+    etat.NonEnregistrees.clear();
+    for (const CompteJournal &compte : manquantes)
+        etat.NonEnregistrees << SessionComptee{compte.Numero, SessionDeCompte(compte)};
+    if (!nom.isEmpty())
+        m_ecrivainJour.Reprendre(nom);
 }
 
 void TFenBilan::SpeedButton1Click()
@@ -169,13 +161,13 @@ void TFenBilan::SpeedButton1Click()
 void TFenBilan::SpeedButton2Click()
 {
     Afficher(Label3, TexteDeconnexion(Etat()));
-    Sauve(SpeedButton2);
+    Sauve();
 }
 
 void TFenBilan::SpeedButton3Click()
 {
     Afficher(Label2, CalculerConnexion(Etat(), LireHeure()));
-    Sauve(SpeedButton3);
+    Sauve();
 }
 
 void TFenBilan::BtnImpressionClick()

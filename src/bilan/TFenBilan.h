@@ -2,6 +2,7 @@
 
 #include "FichierJour.h"
 #include "LectureBilan.h"
+#include "RepriseJour.h"
 #include "state/EtatJournee.h"
 #include "toolkit/Fenetre.h"
 
@@ -25,24 +26,15 @@ public:
     void EcrireEnTete();
     // Row NbSessions gets the session of post p (NbSessions already counts it).
     void AjouterLigneBilan(int p, const SessionPoste &session);
-    // Rewrites the day file from the grid and the day totals.
-    void Sauve(QObject *emetteur = nullptr);
+    // Rewrites the day file from the grid and the day totals, then the
+    // journal, which also keeps the sessions of a save that failed.
+    void Sauve();
 
-    // The day file that an interrupted run of the day wrote, read back so
-    // that the day goes on in it. A missing file is Absent; one that is not
-    // a whole file of this grid is Illisible (the next save sets it aside).
-    struct RepriseJour
-    {
-        enum Issue { Absent, Lue, Illisible };
-        Issue issue = Absent;
-        TeteBilan tete;
-        // Rows 1 onwards, one cell a line.
-        QList<QString> cellules;
-    };
-    RepriseJour LireJour(const QString &nom) const;
-    // The rows read into the grid, with the session count, the revenue and
-    // the connection total; the next saves rewrite that file in place.
-    void AdopterJour(const QString &nom, const RepriseJour &jour);
+    // The rows of the day file of an interrupted run, with the session
+    // count, the revenue and the connection total; the next saves rewrite
+    // that file in place. `nom` empty: rows no file holds, saved as a new
+    // day's. `manquantes`: its last sessions, which no file holds yet.
+    void AdopterJour(const QString &nom, const JourRelu &jour, const QList<CompteJournal> &manquantes);
 
     // "R": the day's revenue.
     void SpeedButton1Click();

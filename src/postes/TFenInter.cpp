@@ -73,18 +73,24 @@ void TFenInter::Button2Click()
 
 void TFenInter::BitBtn1Click()
 {
-    ConfirmerInterruption(Etat(), LirePostesOccupes());
+    ConfirmerInterruption(Etat(), *this, LirePostesOccupes());
     hide();
     NoterJournal();
 }
 
 void TFenInter::Reprendre()
 {
-    if (!InterEnCours)
-        return;
-    for (QLabel *etiquette : {TempFinInt, TempInt})
-        Afficher(etiquette, QStringLiteral("0"));
-    Afficher(TempDebutInt, TexteSecondesJour(SecDebutInter));
+    if (InterEnCours) {
+        for (QLabel *etiquette : {TempFinInt, TempInt})
+            Afficher(etiquette, QStringLiteral("0"));
+        Afficher(TempDebutInt, TexteSecondesJour(SecDebutInter));
+    } else if (AttenteOk) {
+        // The window was open on this outage's end: it is again, for its OK.
+        Afficher(TempDebutInt, TexteSecondesJour(SecDebutInter));
+        Afficher(TempFinInt, TexteSecondesJour(SecFinInter));
+        Afficher(TempInt, TexteMinutes(Etat().DerniereInter));
+        Montrer();
+    }
 }
 
 void TFenInter::closeEvent(QCloseEvent *evenement)

@@ -178,11 +178,11 @@ void TPoste::BoutComptClick()
         Afficher(TempCon, compte.TexteDuree);
         Afficher(PrixCon, compte.TextePrix);
         FenBilan->AjouterLigneBilan(m_numero, etat.Sessions[m_numero]);
-        FenBilan->Sauve(this);
+        // The journal follows the day file: a kill between the two leaves a
+        // row that the next start finds for this post.
+        FenBilan->Sauve();
     }
     CloreComptabilisation(etat, m_numero);
-    if (occupe)
-        NoterJournal();
 }
 
 void TPoste::Reprendre()

@@ -81,6 +81,7 @@ Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Pro
     session.Profil = TexteProfil(profil);
     etat.NbSessions += 1;
     etat.RecetteJour += session.Somme;
+    etat.NonEnregistrees.append(SessionComptee{n, session});
     return Comptabilisation{true, session.TexteFin, TexteMinutes(session.DureeSec),
                             TexteMonnaie(session.Somme) + QStringLiteral(" DA")};
 }

@@ -53,7 +53,8 @@ Instant FinComptabilisation(EtatJournee &etat, int n, const Instant &maintenant,
 
 // Ends the session of post n at the given instant and prices it by the
 // profile at the prices held in the state: the session record, the session
-// count and the day's revenue take their new values.
+// count and the day's revenue take their new values, and the session awaits
+// its save.
 Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Profil profil);
 // The last step of every accounting request on post n that ran to its end,
 // busy post or not: an outage confirmed earlier is no longer pending.

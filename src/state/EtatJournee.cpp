@@ -1,5 +1,7 @@
 #include "EtatJournee.h"
 
+#include <algorithm>
+
 EtatJournee &Etat()
 {
     static EtatJournee etat;
@@ -9,4 +11,9 @@ EtatJournee &Etat()
 void ReinitialiserEtat()
 {
     Etat() = EtatJournee{};
+}
+
+bool UnPosteOccupe(const EtatJournee &etat)
+{
+    return std::any_of(etat.Sessions.begin(), etat.Sessions.end(), [](const SessionPoste &s) { return s.Occupe; });
 }

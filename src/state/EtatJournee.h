@@ -4,6 +4,7 @@
 #include "runtime/StylePolice.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,6 +32,15 @@ struct SessionPoste
     bool FinRetenue = false;
     Instant FinTentee;
     QString ProfilTente;
+};
+
+// A session accounted that no day file holds yet: its save failed. The
+// journal keeps it until a save succeeds, so that a kill meanwhile loses it
+// from no day file.
+struct SessionComptee
+{
+    int Poste = 0;
+    SessionPoste Session;
 };
 
 // The day state shared by every window. Per-post arrays are indexed by the
@@ -67,7 +77,14 @@ struct EtatJournee
 
     QString FichierJour;
     QString FichierConsulte;
+    // The day file of the last save that succeeded, and the sessions
+    // accounted since then, in their order.
+    QString FichierEnregistre;
+    QList<SessionComptee> NonEnregistrees;
 };
+
+// Whether a session runs on any post.
+bool UnPosteOccupe(const EtatJournee &etat);
 
 // The one process-wide instance.
 EtatJournee &Etat();

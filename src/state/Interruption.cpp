@@ -5,6 +5,7 @@ DebutInterruption DebuterInterruption(EtatJournee &etat, SuiviInterruption &suiv
     if (suivi.InterEnCours)
         return DebutInterruption{};
     suivi.InterEnCours = true;
+    suivi.AttenteOk = false;
     etat.DeconnexionEnCours = true;
     suivi.SecDebutInter = SecondesJour(debut.h, debut.m, debut.s);
     suivi.DebutInterUtc = Estampille(debut);
@@ -17,6 +18,9 @@ FinInterruption TerminerInterruption(EtatJournee &etat, SuiviInterruption &suivi
         return FinInterruption{};
     suivi.InterEnCours = false;
     etat.DeconnexionEnCours = false;
+    suivi.AttenteOk = true;
+    suivi.SecFinInter = SecondesJour(fin.h, fin.m, fin.s);
+    suivi.FinInterUtc = Estampille(fin);
     etat.DerniereInter = DureeSecondes(suivi.DebutInterUtc, Estampille(fin));
     etat.TotalDeconnexion = AjouterSecondes(etat.TotalDeconnexion, etat.DerniereInter);
     for (int n = 1; n <= NbPostes; ++n) {
@@ -26,8 +30,9 @@ FinInterruption TerminerInterruption(EtatJournee &etat, SuiviInterruption &suivi
     return FinInterruption{true, TexteHeure(fin.h, fin.m, fin.s), TexteMinutes(etat.DerniereInter)};
 }
 
-void ConfirmerInterruption(EtatJournee &etat, const PostesOccupes &occupes)
+void ConfirmerInterruption(EtatJournee &etat, SuiviInterruption &suivi, const PostesOccupes &occupes)
 {
+    suivi.AttenteOk = false;
     for (int n = 1; n <= NbPostes; ++n) {
         const auto i = static_cast<std::size_t>(n);
         if (occupes[i])

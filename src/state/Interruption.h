@@ -16,6 +16,11 @@ struct SuiviInterruption
     // full instant its length is measured from.
     std::int32_t SecDebutInter = 0;
     std::int64_t DebutInterUtc = 0;
+    // An outage ended and not yet confirmed by OK, with its end: its time
+    // reaches the busy posts' bills only through that OK.
+    bool AttenteOk = false;
+    std::int32_t SecFinInter = 0;
+    std::int64_t FinInterUtc = 0;
 };
 
 // What "&Début d'interruption" gives.
@@ -43,4 +48,4 @@ FinInterruption TerminerInterruption(EtatJournee &etat, SuiviInterruption &suivi
 using PostesOccupes = std::array<bool, NbPostes + 1>;
 // The outage window's OK: every busy post will have its outage time
 // deducted at its accounting. No mark is ever cleared here.
-void ConfirmerInterruption(EtatJournee &etat, const PostesOccupes &occupes);
+void ConfirmerInterruption(EtatJournee &etat, SuiviInterruption &suivi, const PostesOccupes &occupes);

@@ -2,18 +2,24 @@
 
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
+#include "runtime/Horloge.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 namespace {
 
-const QString Entete = QStringLiteral("TAVELIS JOURNAL 1");
+const QString Entete = QStringLiteral("TAVELIS JOURNAL 2");
+const QString EnteteV1 = QStringLiteral("TAVELIS JOURNAL 1");
 constexpr std::int32_t SecondesParJour = 24 * 3600;
-// Six items, eighteen posts with a kept end each, the end mark.
-constexpr int LignesMax = 6 + 2 * NbPostes + 1;
+// Saves that keep failing while the journal is written pile up sessions in
+// it: a few days of a busy café.
+constexpr int ComptesMax = 20000;
+// Six items, eighteen posts with a kept end each, the sessions, the end mark.
+constexpr int LignesMax = 6 + 2 * NbPostes + ComptesMax + 1;
 // Longer than any line the program writes.
 constexpr qsizetype LongueurLigneMax = 200;
 
@@ -118,6 +124,26 @@ bool NomJourValide(const QString &nom)
     return forme.match(nom).hasMatch();
 }
 
+// An amount as the journal writes it: the shortest text that reads back
+// to the same double, whatever the locale.
+QString TexteSomme(double somme)
+{
+    return QString::number(somme, 'g', 17);
+}
+
+std::optional<double> Somme(const QString &texte)
+{
+    static const QRegularExpression forme(QStringLiteral("^-?[0-9][0-9.e+-]{0,30}$"));
+    if (!forme.match(texte).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double valeur = texte.toDouble(&ok);
+    // No session of the program comes near: beyond is damage.
+    if (!ok || !std::isfinite(valeur) || std::fabs(valeur) > 1e12)
+        return std::nullopt;
+    return valeur;
+}
+
 Instant InstantDeJournal(std::int32_t secJour, std::int64_t utc)
 {
     return Instant{secJour / 3600, secJour / 60 % 60, secJour % 60, utc, QDateTime::fromSecsSinceEpoch(utc).date()};
@@ -130,19 +156,44 @@ QString NomJournal()
     return QStringLiteral("Tavelis.journal");
 }
 
+SessionPoste SessionDeCompte(const CompteJournal &compte)
+{
+    SessionPoste session;
+    session.TexteDebut = TexteSecondesJour(compte.SecDebut);
+    session.TexteFin = TexteSecondesJour(compte.SecFin);
+    session.SecDebut = compte.SecDebut;
+    session.SecFin = compte.SecFin;
+    session.DebutUtc = compte.DebutUtc;
+    session.FinUtc = compte.FinUtc;
+    session.DureeSec = compte.DureeSec;
+    session.Somme = compte.Somme;
+    session.Profil = compte.Profil;
+    return session;
+}
+
 ContenuJournal JournalDepuisEtat(const EtatJournee &etat, const SuiviInterruption &suivi)
 {
     ContenuJournal contenu;
     contenu.JourLancement = etat.JourLancement;
     contenu.SecLancement = etat.SecLancement;
     contenu.LancementUtc = etat.LancementUtc;
-    contenu.FichierJour = etat.FichierJour;
+    contenu.FichierJour = etat.FichierEnregistre;
     contenu.NbSessions = etat.NbSessions;
     contenu.TotalDeconnexion = etat.TotalDeconnexion;
     contenu.InterEnCours = suivi.InterEnCours;
-    if (suivi.InterEnCours) {
+    contenu.AttenteOk = !suivi.InterEnCours && suivi.AttenteOk;
+    if (suivi.InterEnCours || contenu.AttenteOk) {
         contenu.SecDebutInter = suivi.SecDebutInter;
         contenu.DebutInterUtc = suivi.DebutInterUtc;
+    }
+    if (contenu.AttenteOk) {
+        contenu.SecFinInter = suivi.SecFinInter;
+        contenu.FinInterUtc = suivi.FinInterUtc;
+    }
+    for (const SessionComptee &comptee : etat.NonEnregistrees) {
+        const SessionPoste &session = comptee.Session;
+        contenu.Comptes << CompteJournal{comptee.Poste,  session.SecDebut, session.DebutUtc, session.SecFin,
+                                         session.FinUtc, session.DureeSec, session.Profil,   session.Somme};
     }
     for (int n = 1; n <= NbPostes; ++n) {
         const auto i = static_cast<std::size_t>(n);
@@ -179,9 +230,16 @@ QStringList LignesJournal(const ContenuJournal &contenu)
                                              : QStringLiteral("fichier ") + contenu.FichierJour);
     lignes << QStringLiteral("sessions %1").arg(contenu.NbSessions);
     lignes << QStringLiteral("deconnexion %1").arg(contenu.TotalDeconnexion);
-    lignes << (contenu.InterEnCours
-                   ? QStringLiteral("interruption 1 %1 %2").arg(contenu.SecDebutInter).arg(contenu.DebutInterUtc)
-                   : QStringLiteral("interruption 0"));
+    if (contenu.InterEnCours)
+        lignes << QStringLiteral("interruption 1 %1 %2").arg(contenu.SecDebutInter).arg(contenu.DebutInterUtc);
+    else if (contenu.AttenteOk)
+        lignes << QStringLiteral("interruption 2 %1 %2 %3 %4")
+                      .arg(contenu.SecDebutInter)
+                      .arg(contenu.DebutInterUtc)
+                      .arg(contenu.SecFinInter)
+                      .arg(contenu.FinInterUtc);
+    else
+        lignes << QStringLiteral("interruption 0");
     for (const PosteJournal &poste : contenu.Postes) {
         lignes << QStringLiteral("poste %1 %2 %3 %4 %5 %6")
                       .arg(poste.Numero)
@@ -197,13 +255,26 @@ QStringList LignesJournal(const ContenuJournal &contenu)
                           .arg(poste.FinTenteeUtc)
                           .arg(LettreProfil(poste.ProfilTente));
     }
+    for (const CompteJournal &compte : contenu.Comptes)
+        lignes << QStringLiteral("compte %1 %2 %3 %4 %5 %6 %7 %8")
+                      .arg(compte.Numero)
+                      .arg(compte.SecDebut)
+                      .arg(compte.DebutUtc)
+                      .arg(compte.SecFin)
+                      .arg(compte.FinUtc)
+                      .arg(compte.DureeSec)
+                      .arg(LettreProfil(compte.Profil))
+                      .arg(TexteSomme(compte.Somme));
     lignes << QStringLiteral("fin");
     return lignes;
 }
 
 std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
 {
-    if (lignes.size() < 7 || lignes.size() > LignesMax || lignes.first() != Entete || lignes.last() != u"fin")
+    if (lignes.size() < 7 || lignes.size() > LignesMax || lignes.last() != u"fin")
+        return std::nullopt;
+    const bool v1 = lignes.first() == EnteteV1;
+    if (!v1 && lignes.first() != Entete)
         return std::nullopt;
     ContenuJournal contenu;
 
@@ -239,20 +310,51 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
     contenu.TotalDeconnexion = std::int32_t(*totalDeconnexion);
 
     if (lignes[5] != u"interruption 0") {
-        const auto inter = Decouper(lignes[5], 3);
-        if (!inter || inter->avecReste || inter->cle != u"interruption" || inter->champs[0] != u"1")
+        const bool attente = !v1 && lignes[5].startsWith(QStringLiteral("interruption 2 "));
+        const auto inter = Decouper(lignes[5], attente ? 5 : 3);
+        if (!inter || inter->avecReste || inter->cle != u"interruption" || inter->champs[0] != (attente ? u"2" : u"1"))
             return std::nullopt;
         const auto sec = SecondesDuJour(inter->champs[1]);
         const auto utc = Entier(inter->champs[2], Int64Min, Int64Max);
         if (!sec || !utc)
             return std::nullopt;
-        contenu.InterEnCours = true;
+        contenu.InterEnCours = !attente;
         contenu.SecDebutInter = *sec;
         contenu.DebutInterUtc = *utc;
+        if (attente) {
+            const auto secFin = SecondesDuJour(inter->champs[3]);
+            const auto utcFin = Entier(inter->champs[4], Int64Min, Int64Max);
+            if (!secFin || !utcFin)
+                return std::nullopt;
+            contenu.AttenteOk = true;
+            contenu.SecFinInter = *secFin;
+            contenu.FinInterUtc = *utcFin;
+        }
     }
 
     for (qsizetype i = 6; i + 1 < lignes.size(); ++i) {
         const QString &texte = lignes[i];
+        if (texte.startsWith(QStringLiteral("compte ")) && !v1) {
+            const auto ligne = Decouper(texte, 8);
+            if (!ligne || ligne->avecReste)
+                return std::nullopt;
+            const auto numero = Entier(ligne->champs[0], 1, NbPostes);
+            const auto secDebut = SecondesDuJour(ligne->champs[1]);
+            const auto debutUtc = Entier(ligne->champs[2], Int64Min, Int64Max);
+            const auto secFin = SecondesDuJour(ligne->champs[3]);
+            const auto finUtc = Entier(ligne->champs[4], Int64Min, Int64Max);
+            const auto duree = Entier(ligne->champs[5], -Int32Max, Int32Max);
+            const auto profil = ProfilDeLettre(ligne->champs[6]);
+            const auto somme = Somme(ligne->champs[7]);
+            if (!numero || !secDebut || !debutUtc || !secFin || !finUtc || !duree || !profil || !somme)
+                return std::nullopt;
+            contenu.Comptes << CompteJournal{int(*numero),         *secDebut, *debutUtc, *secFin, *finUtc,
+                                             std::int32_t(*duree), *profil,   *somme};
+            continue;
+        }
+        // The sessions accounted come after the busy posts.
+        if (!contenu.Comptes.isEmpty())
+            return std::nullopt;
         if (texte.startsWith(QStringLiteral("poste "))) {
             const auto ligne = Decouper(texte, 5);
             if (!ligne || !ligne->avecReste)
@@ -297,34 +399,57 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes)
             return std::nullopt;
         }
     }
+    if (contenu.Comptes.size() > contenu.NbSessions)
+        return std::nullopt;
     return contenu;
 }
 
-bool MemeJournee(const ContenuJournal &contenu, const QDate &aujourdhui)
+namespace {
+
+// A time of day and its instant, as one reading of the clock gives them.
+bool Coherent(std::int32_t secJour, std::int64_t utc)
 {
-    if (!contenu.FichierJour.isEmpty())
-        return contenu.FichierJour ==
-            QStringLiteral("Bil-%1-%2-%3.txt").arg(aujourdhui.day()).arg(aujourdhui.month()).arg(aujourdhui.year());
-    return contenu.JourLancement == aujourdhui;
+    // Years 1970 to 9999: QDateTime's range and every clock's.
+    if (utc < 0 || utc > 253402300799)
+        return false;
+    const QTime t = QDateTime::fromSecsSinceEpoch(utc).time();
+    return SecondesJour(t.hour(), t.minute(), t.second()) == secJour;
 }
 
-QList<int> PostesDejaComptabilises(const ContenuJournal &contenu, const QList<QString> &cellules, int colonnes)
+} // namespace
+
+bool JournalVraisemblable(const ContenuJournal &contenu, const QDateTime &maintenant)
 {
-    QList<int> postes;
-    if (colonnes < 3)
-        return postes;
-    const qsizetype lignes = cellules.size() / colonnes;
-    for (qsizetype r = contenu.NbSessions; r < lignes; ++r) {
-        bool ok = false;
-        const int numero = cellules[r * colonnes].trimmed().toInt(&ok);
-        if (!ok)
-            continue;
-        for (const PosteJournal &poste : contenu.Postes)
-            if (poste.Numero == numero && cellules[r * colonnes + 1] == QStringLiteral("  ") + poste.TexteDebut &&
-                !postes.contains(numero))
-                postes << numero;
+    constexpr std::int64_t Tolerance = 24 * 3600;
+    const std::int64_t plusTard = maintenant.toSecsSinceEpoch() + Tolerance;
+    const std::int64_t plusTot = contenu.LancementUtc - AncienneteMax;
+    // An instant of the run: its time of day, after the oldest a session of
+    // the run may have, not after the clock.
+    const auto instant = [&](std::int32_t sec, std::int64_t utc) {
+        return Coherent(sec, utc) && utc >= plusTot && utc <= plusTard;
+    };
+    if (!Coherent(contenu.SecLancement, contenu.LancementUtc) || contenu.LancementUtc > plusTard ||
+        QDateTime::fromSecsSinceEpoch(contenu.LancementUtc).date() != contenu.JourLancement)
+        return false;
+    if ((contenu.InterEnCours || contenu.AttenteOk) && !instant(contenu.SecDebutInter, contenu.DebutInterUtc))
+        return false;
+    if (contenu.AttenteOk &&
+        (!instant(contenu.SecFinInter, contenu.FinInterUtc) || contenu.FinInterUtc < contenu.DebutInterUtc))
+        return false;
+    for (const PosteJournal &poste : contenu.Postes) {
+        if (!instant(poste.SecDebut, poste.DebutUtc))
+            return false;
+        if (poste.FinRetenue &&
+            (!instant(poste.SecFinTentee, poste.FinTenteeUtc) || poste.FinTenteeUtc < poste.DebutUtc))
+            return false;
     }
-    return postes;
+    // An accounted session's end may come before its start when the clock
+    // was set back meanwhile: it then billed nothing.
+    for (const CompteJournal &compte : contenu.Comptes)
+        if (!instant(compte.SecDebut, compte.DebutUtc) || !instant(compte.SecFin, compte.FinUtc) ||
+            compte.DureeSec > DureeSecondes(compte.DebutUtc, compte.FinUtc))
+            return false;
+    return true;
 }
 
 void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInterruption &suivi, bool memeJournee)
@@ -346,9 +471,15 @@ void RestaurerJournal(const ContenuJournal &contenu, EtatJournee &etat, SuiviInt
     }
     suivi.InterEnCours = contenu.InterEnCours;
     etat.DeconnexionEnCours = contenu.InterEnCours;
-    if (contenu.InterEnCours) {
+    suivi.AttenteOk = contenu.AttenteOk;
+    if (contenu.InterEnCours || contenu.AttenteOk) {
         suivi.SecDebutInter = contenu.SecDebutInter;
         suivi.DebutInterUtc = contenu.DebutInterUtc;
+    }
+    if (contenu.AttenteOk) {
+        suivi.SecFinInter = contenu.SecFinInter;
+        suivi.FinInterUtc = contenu.FinInterUtc;
+        etat.DerniereInter = DureeSecondes(contenu.DebutInterUtc, contenu.FinInterUtc);
     }
     if (memeJournee) {
         etat.JourLancement = contenu.JourLancement;
@@ -372,10 +503,12 @@ QString HeureMessage(std::int32_t sec)
 QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
 {
     // A time on another day than today carries its date.
-    const auto quand = [&bilan](std::int32_t sec, std::int64_t utc, const QString &prefixe) {
+    const auto quand = [&bilan](std::int32_t sec, std::int64_t utc, const QString &prefixe,
+                                const QString &prefixeDate = QStringLiteral("le ")) {
         const QDate jour = QDateTime::fromSecsSinceEpoch(utc).date();
         const QString heure = HeureMessage(sec);
-        return jour == bilan.Aujourdhui ? prefixe + heure : QStringLiteral("le %1 à %2").arg(TexteDate(jour), heure);
+        return jour == bilan.Aujourdhui ? prefixe + heure
+                                        : QStringLiteral("%1%2 à %3").arg(prefixeDate, TexteDate(jour), heure);
     };
 
     QStringList lignes;
@@ -389,13 +522,25 @@ QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
         lignes << QStringLiteral("1 session en cours est reprise :");
     else
         lignes << QStringLiteral("%1 sessions en cours sont reprises :").arg(n);
-    for (const PosteJournal &poste : contenu.Postes)
-        lignes << QStringLiteral("    poste %1 depuis %2")
-                      .arg(poste.Numero)
-                      .arg(quand(poste.SecDebut, poste.DebutUtc, {}));
+    for (const PosteJournal &poste : contenu.Postes) {
+        QString ligne =
+            QStringLiteral("    poste %1 depuis %2").arg(poste.Numero).arg(quand(poste.SecDebut, poste.DebutUtc, {}));
+        // The retry bills up to that end, which the operator must know of.
+        if (poste.FinRetenue)
+            ligne +=
+                QStringLiteral(", comptabilisation arrêtée par le fichier des prix : en profil %1, elle "
+                               "facturera jusqu'%2")
+                    .arg(poste.ProfilTente,
+                         quand(poste.SecFinTentee, poste.FinTenteeUtc, QStringLiteral("à "), QStringLiteral("au ")));
+        lignes << ligne;
+    }
     if (contenu.InterEnCours)
         lignes << QStringLiteral("L'interruption de la connexion commencée %1 est toujours en cours.")
                       .arg(quand(contenu.SecDebutInter, contenu.DebutInterUtc, QStringLiteral("à ")));
+    else if (contenu.AttenteOk)
+        lignes << QStringLiteral("L'interruption de la connexion terminée %1 attend encore « OK » : sa fenêtre est "
+                                 "rouverte.")
+                      .arg(quand(contenu.SecFinInter, contenu.FinInterUtc, QStringLiteral("à ")));
     if (!bilan.MemeJournee)
         lignes << QStringLiteral("C'était une journée précédente : le bilan du %1 commence vide.")
                       .arg(TexteDate(bilan.Aujourdhui));
@@ -411,6 +556,15 @@ QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
                                                       "fichier %2.")
                                            .arg(bilan.Lignes)
                                            .arg(bilan.Fichier));
+    if (bilan.Completees == 1)
+        lignes << QStringLiteral("1 session comptabilisée que la dernière sauvegarde n'avait pas enregistrée est "
+                                 "ajoutée au fichier %1.")
+                      .arg(bilan.Complete);
+    else if (bilan.Completees > 1)
+        lignes << QStringLiteral("%1 sessions comptabilisées que la dernière sauvegarde n'avait pas enregistrées "
+                                 "sont ajoutées au fichier %2.")
+                      .arg(bilan.Completees)
+                      .arg(bilan.Complete);
     return lignes.join(u'\n');
 }
 
@@ -431,7 +585,8 @@ LectureJournal LireJournal(const QString &nom)
         lecteur.Fermer();
         if (!entier)
             return lecture;
-        if (const auto contenu = AnalyserJournal(lignes)) {
+        const auto contenu = AnalyserJournal(lignes);
+        if (contenu && JournalVraisemblable(*contenu, Horloge::Maintenant())) {
             lecture.issue = LectureJournal::Lu;
             lecture.contenu = *contenu;
         }
@@ -452,6 +607,11 @@ void EcrireJournal(const QString &nom, const ContenuJournal &contenu)
 QString MettreJournalDeCote(const QString &nom)
 {
     return PremierNomLibre(nom, [&nom](const QString &nouveau) { return DeplacerSansRemplacer(nom, nouveau); });
+}
+
+QString GarderJournal(const QString &nom)
+{
+    return PremierNomLibre(nom, [&nom](const QString &nouveau) { return GarderSousAutreNom(nom, nouveau); });
 }
 
 // ------------------------------------------------------------ this run
@@ -504,11 +664,8 @@ void CloreJournal()
 {
     if (!JournalActif())
         return;
-    const EtatJournee &etat = Etat();
-    bool occupe = false;
-    for (int n = 1; n <= NbPostes; ++n)
-        occupe = occupe || etat.Sessions[static_cast<std::size_t>(n)].Occupe;
-    if (!occupe)
+    // A session whose save failed still needs the journal.
+    if (!UnPosteOccupe(Etat()) && Etat().NonEnregistrees.isEmpty())
         SupprimerFichier(Journal().nom);
     DesactiverJournal();
 }

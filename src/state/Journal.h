@@ -15,17 +15,21 @@
 // replaces atomically. The day files keep their own format; the journal only
 // says which day file the run writes and what runs on the posts.
 //
-// Version 1, one item a line, fields separated by one space:
-//   TAVELIS JOURNAL 1
+// Version 2, one item a line, fields separated by one space:
+//   TAVELIS JOURNAL 2
 //   lancement <yyyy-MM-dd> <seconds of day> <UTC seconds>
-//   fichier[ <day file name>]
+//   fichier[ <the day file of the last save that succeeded>]
 //   sessions <sessions accounted>
 //   deconnexion <disconnection total, seconds>
 //   interruption 0 | interruption 1 <seconds of day> <UTC seconds>
+//     | interruption 2 <start: seconds of day> <UTC> <end: seconds of day> <UTC>   (ended, awaiting OK)
 //   then for each busy post, by increasing number:
 //   poste <n> <seconds of day> <UTC seconds> <outage seconds> <0|1 marked> <start text>
 //   retenue <n> <seconds of day> <UTC seconds> <S|A|P>   (kept end, after its post)
+//   then for each session accounted since that save, oldest first:
+//   compte <n> <start: seconds of day> <UTC> <end: seconds of day> <UTC> <seconds billed> <S|A|P> <amount>
 //   fin
+// Version 1 is the same without "interruption 2" and "compte"; it is read.
 
 // "Tavelis.journal", in the working folder.
 QString NomJournal();
@@ -48,6 +52,24 @@ struct PosteJournal
     bool operator==(const PosteJournal &) const = default;
 };
 
+// A session accounted that no day file holds yet.
+struct CompteJournal
+{
+    int Numero = 0;
+    std::int32_t SecDebut = 0;
+    std::int64_t DebutUtc = 0;
+    std::int32_t SecFin = 0;
+    std::int64_t FinUtc = 0;
+    std::int32_t DureeSec = 0;
+    QString Profil;
+    double Somme = 0.0;
+
+    bool operator==(const CompteJournal &) const = default;
+};
+
+// The session record and the balance row of such a session.
+SessionPoste SessionDeCompte(const CompteJournal &compte);
+
 struct ContenuJournal
 {
     QDate JourLancement;
@@ -60,7 +82,12 @@ struct ContenuJournal
     bool InterEnCours = false;
     std::int32_t SecDebutInter = 0;
     std::int64_t DebutInterUtc = 0;
+    // An ended outage awaiting OK: its start above, its end here.
+    bool AttenteOk = false;
+    std::int32_t SecFinInter = 0;
+    std::int64_t FinInterUtc = 0;
     QList<PosteJournal> Postes;
+    QList<CompteJournal> Comptes;
 
     bool operator==(const ContenuJournal &) const = default;
 };
@@ -70,16 +97,12 @@ QStringList LignesJournal(const ContenuJournal &contenu);
 // nullopt for lines that are not a whole journal of this version: another
 // format, a damaged or a truncated one, a value out of its range.
 std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes);
-
-// Whether the journal's run was on `aujourdhui`: the date of the day file it
-// wrote, or of its start when it wrote none.
-bool MemeJournee(const ContenuJournal &contenu, const QDate &aujourdhui);
-
-// Busy posts of the journal that the day file shows accounted: a row beyond
-// the journal's session count with the post's number and start (the
-// accounting saved the day file and was stopped before its journal).
-// `cellules`: rows 1 onwards, `colonnes` to a row.
-QList<int> PostesDejaComptabilises(const ContenuJournal &contenu, const QList<QString> &cellules, int colonnes);
+// Whether the instants of a journal read at `maintenant` can be those of a
+// run: each time of day is its instant's in the local zone, the launch's
+// date too; no end before its start; nothing after the clock (a day of
+// tolerance for a clock set back) nor more than Anciennete before the launch.
+bool JournalVraisemblable(const ContenuJournal &contenu, const QDateTime &maintenant);
+constexpr std::int64_t AncienneteMax = 31 * 24 * 3600;
 
 // Puts the run back in the state: every busy post with its start, outage
 // time, outage mark and kept end; the outage record. On the same day the
@@ -97,6 +120,10 @@ struct BilanReprise
     QString Fichier;
     // The day file could not be read back (it is kept by the next save).
     QString FichierIllisible;
+    // Sessions accounted by the stopped run that its last save missed, now
+    // written into the day file `Complete`.
+    int Completees = 0;
+    QString Complete;
 };
 QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan);
 
@@ -117,6 +144,10 @@ void EcrireJournal(const QString &nom, const ContenuJournal &contenu);
 QString MettreJournalDeCote(const QString &nom);
 
 // ------------------------------------------------------------ this run
+
+// Keeps the journal also under the first free "<base>-<n><ext>" name;
+// returns that name. Raises ErreurES.
+QString GarderJournal(const QString &nom);
 
 // From now on every NoterJournal writes the file `nom`.
 void ActiverJournal(const QString &nom);

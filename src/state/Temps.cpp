@@ -58,8 +58,12 @@ std::int32_t DureeSecondes(std::int64_t debut, std::int64_t fin)
     constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
     if (fin <= debut)
         return 0;
-    // Both come from the clock, so the difference holds in 64 bits.
-    return static_cast<std::int32_t>(std::min(fin - debut, Max));
+    // Instants read back from a file may lie anywhere in 64 bits: a
+    // difference that does not hold there is beyond the largest anyway.
+    std::int64_t ecart = 0;
+    if (__builtin_sub_overflow(fin, debut, &ecart))
+        return static_cast<std::int32_t>(Max);
+    return static_cast<std::int32_t>(std::min(ecart, Max));
 }
 
 std::int32_t AjouterSecondes(std::int32_t a, std::int32_t b)

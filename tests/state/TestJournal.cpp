@@ -56,13 +56,13 @@ ContenuJournal Complet()
     c.SecDebutInter = 36000;
     c.DebutInterUtc = Lancement + 7200;
     c.Postes << Poste(2, 9, 5, 3, Lancement + 3903, 300, true)
-             << Retenue(Poste(7, 9, 30, 0, Lancement + 5400), 34200, Lancement + 6600, QStringLiteral("Abonné"))
+             << Retenue(Poste(7, 9, 30, 0, Lancement + 5400), 35400, Lancement + 6600, QStringLiteral("Abonné"))
              << Retenue(Poste(18, 23, 59, 59, Lancement + 57599), 0, Lancement + 57600, QStringLiteral("Privilégié"));
     return c;
 }
 
 const QStringList LignesCompletes{
-    "TAVELIS JOURNAL 1",
+    "TAVELIS JOURNAL 2",
     "lancement 2004-03-05 28800 1078473600",
     "fichier Bil-5-3-2004.txt",
     "sessions 12",
@@ -70,7 +70,7 @@ const QStringList LignesCompletes{
     "interruption 1 36000 1078480800",
     "poste 2 32703 1078477503 300 1 9  h 5  mn 3  s",
     "poste 7 34200 1078479000 0 0 9  h 30  mn 0  s",
-    "retenue 7 34200 1078480200 A",
+    "retenue 7 35400 1078480200 A",
     "poste 18 86399 1078531199 0 0 23  h 59  mn 59  s",
     "retenue 18 0 1078531200 P",
     "fin",
@@ -149,17 +149,24 @@ private Q_SLOTS:
         inter.DebutInterUtc = Lancement + 57600;
         inter.TotalDeconnexion = 2147483647;
         QTest::newRow("interruption seule, total au plafond") << inter;
-        ContenuJournal ancien = vide;
-        ancien.JourLancement = QDate(1969, 12, 31);
-        ancien.LancementUtc = -3600;
-        ancien.FichierJour = QStringLiteral("Bil-31-12-1969.txt");
-        ancien.Postes << Poste(1, 23, 0, 0, -3600);
-        QTest::newRow("avant 1970") << ancien;
         ContenuJournal tous = vide;
         for (int n = 1; n <= NbPostes; ++n)
-            tous.Postes << Retenue(Poste(n, n, n, n, Lancement + n, n, n % 2), n * 60, Lancement + 100 * n,
+            tous.Postes << Retenue(Poste(n, 8, 0, n, Lancement + n, n, n % 2), 8 * 3600 + 100 * n, Lancement + 100 * n,
                                    QStringLiteral("Simple"));
         QTest::newRow("dix-huit postes, chacun une fin retenue") << tous;
+        ContenuJournal attente = vide;
+        attente.AttenteOk = true;
+        attente.SecDebutInter = 36000;
+        attente.DebutInterUtc = Lancement + 7200;
+        attente.SecFinInter = 37800;
+        attente.FinInterUtc = Lancement + 9000;
+        attente.Postes << Poste(3, 9, 0, 0, Lancement + 3600, 1800);
+        QTest::newRow("interruption finie, en attente d'OK") << attente;
+        ContenuJournal comptes = Complet();
+        comptes.Comptes << CompteJournal{4, 30000, Lancement + 1200, 33600, Lancement + 4800, 3600, "Simple", 60.0}
+                        << CompteJournal{18, 33000,        Lancement + 4200, 33001, Lancement + 4201,
+                                         1,  "Privilégié", 0.1 + 0.2};
+        QTest::newRow("sessions non enregistrées, montant exact") << comptes;
     }
     void allerRetour()
     {
@@ -182,7 +189,7 @@ private Q_SLOTS:
         const QStringList &l = LignesCompletes;
 
         QTest::newRow("vide") << QStringList();
-        QTest::newRow("autre version") << Remplacer(l, 0, "TAVELIS JOURNAL 2");
+        QTest::newRow("autre version") << Remplacer(l, 0, "TAVELIS JOURNAL 3");
         QTest::newRow("autre programme") << Remplacer(l, 0, "2");
         QTest::newRow("sans fin") << l.mid(0, l.size() - 1);
         QTest::newRow("coupé au milieu") << l.mid(0, 4);
@@ -220,11 +227,106 @@ private Q_SLOTS:
         QTest::newRow("interruption sans heure") << Remplacer(l, 5, "interruption 1");
         QTest::newRow("interruption 2") << Remplacer(l, 5, "interruption 2 36000 1078480800");
         QTest::newRow("lignes dans le désordre") << Remplacer(Remplacer(l, 3, l[4]), 4, l[3]);
+        // The second version's items.
+        const QString compte = QStringLiteral("compte 4 30000 1078474800 33600 1078478400 3600 S 60");
+        const auto avecCompte = [&l](const QString &ligne) {
+            QStringList lignes = l;
+            lignes.insert(lignes.size() - 1, ligne);
+            return lignes;
+        };
+        QVERIFY(AnalyserJournal(avecCompte(compte)).has_value());
+        QTest::newRow("compte en version 1") << Remplacer(avecCompte(compte), 0, "TAVELIS JOURNAL 1");
+        QTest::newRow("interruption 2 en version 1")
+            << Remplacer(l, 0, "TAVELIS JOURNAL 1")
+                   .replaceInStrings("interruption 1 36000 1078480800",
+                                     "interruption 2 36000 1078480800 36060 1078480860");
+        QTest::newRow("compte avant un poste") << [&l, &compte] {
+            QStringList lignes = l;
+            lignes.insert(6, compte);
+            return lignes;
+        }();
+        QTest::newRow("compte sans montant") << avecCompte("compte 4 30000 1078474800 33600 1078478400 3600 S");
+        QTest::newRow("montant infini") << avecCompte("compte 4 30000 1078474800 33600 1078478400 3600 S inf");
+        QTest::newRow("montant pas un nombre") << avecCompte("compte 4 30000 1078474800 33600 1078478400 3600 S nan");
+        QTest::newRow("montant démesuré") << avecCompte("compte 4 30000 1078474800 33600 1078478400 3600 S 1e300");
+        QTest::newRow("plus de comptes que de sessions") << Remplacer(avecCompte(compte), 3, "sessions 0");
     }
     void endommage()
     {
         QFETCH(QStringList, lignes);
         QVERIFY(!AnalyserJournal(lignes).has_value());
+    }
+
+    // Values that parse but cannot be those of a run are never billed: the
+    // file is read as unreadable, set aside by the start.
+    void invraisemblable_data()
+    {
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<bool>("lu");
+        const QStringList &l = LignesCompletes;
+
+        QTest::newRow("complet") << l << true;
+        QTest::newRow("début à -1") << Remplacer(l, 6, "poste 2 32703 -1 300 1 9  h 5  mn 3  s") << false;
+        QTest::newRow("début au plus petit entier")
+            << Remplacer(l, 6, "poste 2 32703 -9223372036854775808 300 1 9  h 5  mn 3  s") << false;
+        QTest::newRow("début au plus grand entier")
+            << Remplacer(l, 6, "poste 2 32703 9223372036854775807 300 1 9  h 5  mn 3  s") << false;
+        QTest::newRow("heure contredite par l'instant")
+            << Remplacer(l, 6, "poste 2 32703 1078477504 300 1 9  h 5  mn 3  s") << false;
+        // 9:05:03 on 1 January 2004: the right time of day, two months before
+        // the launch.
+        QTest::newRow("début deux mois avant le lancement")
+            << Remplacer(l, 6, "poste 2 32703 1072947903 300 1 9  h 5  mn 3  s") << false;
+        QTest::newRow("début 30 jours avant le lancement")
+            << Remplacer(l, 6, "poste 2 32703 1075885503 300 1 9  h 5  mn 3  s") << true;
+        QTest::newRow("lancement d'un autre jour") << Remplacer(l, 1, "lancement 2004-03-06 28800 1078473600") << false;
+        QTest::newRow("lancement contredit") << Remplacer(l, 1, "lancement 2004-03-05 28801 1078473600") << false;
+        QTest::newRow("fin retenue avant le début") << Remplacer(l, 8, "retenue 7 32400 1078477200 A") << false;
+        QTest::newRow("interruption contredite") << Remplacer(l, 5, "interruption 1 36000 1078480801") << false;
+        QTest::newRow("interruption finie avant son début")
+            << Remplacer(l, 5, "interruption 2 36000 1078480800 35000 1078479800") << false;
+        QTest::newRow("interruption en attente d'OK")
+            << Remplacer(l, 5, "interruption 2 36000 1078480800 37800 1078482600") << true;
+        QTest::newRow("compte vraisemblable") << [&l] {
+            QStringList lignes = l;
+            lignes.insert(lignes.size() - 1, "compte 4 30000 1078474800 33600 1078478400 3000 S 50");
+            return lignes;
+        }() << true;
+        QTest::newRow("compte plus long que sa session") << [&l] {
+            QStringList lignes = l;
+            lignes.insert(lignes.size() - 1, "compte 4 30000 1078474800 33600 1078478400 3601 S 60");
+            return lignes;
+        }() << false;
+        QTest::newRow("compte à l'heure contredite") << [&l] {
+            QStringList lignes = l;
+            lignes.insert(lignes.size() - 1, "compte 4 30000 1078474800 33601 1078478400 3600 S 60");
+            return lignes;
+        }() << false;
+    }
+    void invraisemblable()
+    {
+        QFETCH(QStringList, lignes);
+        QFETCH(bool, lu);
+        const auto contenu = AnalyserJournal(lignes);
+        QVERIFY(contenu.has_value());
+        QCOMPARE(JournalVraisemblable(*contenu, QDateTime(QDate(2004, 3, 5), QTime(12, 0))), lu);
+        QFile f(NomJournal());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(Octets(lignes));
+        f.close();
+        QCOMPARE(LireJournal(NomJournal()).issue, lu ? LectureJournal::Lu : LectureJournal::Illisible);
+    }
+
+    // The clock is read against the journal: an instant more than a day
+    // ahead of it is not that of a run before this start.
+    void horlogeEnArriere()
+    {
+        const auto contenu = AnalyserJournal(LignesCompletes);
+        QVERIFY(contenu.has_value());
+        // Post 18's kept end, at midnight, is the latest instant.
+        const QDateTime dernier = QDateTime::fromSecsSinceEpoch(Lancement + 57600);
+        QVERIFY(JournalVraisemblable(*contenu, dernier.addSecs(-23 * 3600)));
+        QVERIFY(!JournalVraisemblable(*contenu, dernier.addSecs(-25 * 3600)));
     }
 
     // The file: absent, whole, or unreadable in any way, never an error.
@@ -294,7 +396,8 @@ private Q_SLOTS:
         etat.JourLancement = QDate(2004, 3, 5);
         etat.SecLancement = 8 * 3600;
         etat.LancementUtc = Lancement;
-        etat.FichierJour = QStringLiteral("Bil-5-3-2004.txt");
+        etat.FichierEnregistre = QStringLiteral("Bil-5-3-2004.txt");
+        etat.FichierJour = QStringLiteral("Bil-6-3-2004.txt");
         etat.NbSessions = 12;
         etat.TotalDeconnexion = 600;
         for (const PosteJournal &p : Complet().Postes) {
@@ -339,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(JournalDepuisEtat(remis, suiviRemis) == attendu);
         QCOMPARE(remis.DeconnexionEnCours, true);
         QCOMPARE(remis.Sessions[7].FinTentee.h, 9);
-        QCOMPARE(remis.Sessions[7].FinTentee.m, 30);
+        QCOMPARE(remis.Sessions[7].FinTentee.m, 50);
         QCOMPARE(remis.Sessions[7].FinTentee.utc, Lancement + 6600);
     }
 
@@ -366,63 +469,6 @@ private Q_SLOTS:
         QCOMPARE(suivi.DebutInterUtc, Lancement + 7200);
     }
 
-    void memeJournee_data()
-    {
-        QTest::addColumn<QString>("fichier");
-        QTest::addColumn<QDate>("lancement");
-        QTest::addColumn<QDate>("aujourdhui");
-        QTest::addColumn<bool>("meme");
-
-        const QDate j5(2004, 3, 5), j6(2004, 3, 6);
-        QTest::newRow("fichier du jour") << "Bil-5-3-2004.txt" << j5 << j5 << true;
-        QTest::newRow("fichier de la veille") << "Bil-5-3-2004.txt" << j5 << j6 << false;
-        QTest::newRow("lancé la veille, sauvé ce jour") << "Bil-6-3-2004.txt" << j5 << j6 << true;
-        QTest::newRow("sans fichier, lancé ce jour") << "" << j6 << j6 << true;
-        QTest::newRow("sans fichier, lancé la veille") << "" << j5 << j6 << false;
-        QTest::newRow("même jour d'un autre mois") << "Bil-5-4-2004.txt" << j5 << j5 << false;
-    }
-    void memeJournee()
-    {
-        QFETCH(QString, fichier);
-        QFETCH(QDate, lancement);
-        QFETCH(QDate, aujourdhui);
-        QFETCH(bool, meme);
-        ContenuJournal c;
-        c.FichierJour = fichier;
-        c.JourLancement = lancement;
-        QCOMPARE(MemeJournee(c, aujourdhui), meme);
-    }
-
-    // A row saved beyond the journal's count, with a busy post's number and
-    // start, is that session accounted.
-    void dejaComptabilises_data()
-    {
-        QTest::addColumn<QStringList>("lignes"); // post and start of each row
-        QTest::addColumn<QList<int>>("postes");
-
-        QTest::newRow("rien de plus") << QStringList{"4", "  8  h 0  mn 0  s"} << QList<int>{};
-        QTest::newRow("poste 2 sauvé") << QStringList{"4", "  8  h 0  mn 0  s", "2", "  9  h 5  mn 3  s"}
-                                       << QList<int>{2};
-        QTest::newRow("autre début") << QStringList{"4", "  8  h 0  mn 0  s", "2", "  9  h 5  mn 4  s"} << QList<int>{};
-        QTest::newRow("poste libre") << QStringList{"4", "  8  h 0  mn 0  s", "3", "  9  h 5  mn 3  s"} << QList<int>{};
-        QTest::newRow("déjà compté") << QStringList{"2", "  9  h 5  mn 3  s"} << QList<int>{};
-        QTest::newRow("deux") << QStringList{"4", "  8  h 0  mn 0  s", "18", "  23  h 59  mn 59  s",
-                                             "2", "  9  h 5  mn 3  s"}
-                              << QList<int>{18, 2};
-    }
-    void dejaComptabilises()
-    {
-        QFETCH(QStringList, lignes);
-        QFETCH(QList<int>, postes);
-        ContenuJournal c = Complet();
-        c.NbSessions = 1;
-        QList<QString> cellules;
-        for (qsizetype i = 0; i < lignes.size(); i += 2)
-            cellules << QString(9, u' ') + lignes[i] << lignes[i + 1] << QString() << QString() << QString()
-                     << QString();
-        QCOMPARE(PostesDejaComptabilises(c, cellules, 6), postes);
-    }
-
     // What the operator is told.
     void texteReprise()
     {
@@ -440,7 +486,9 @@ private Q_SLOTS:
                            "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                            "2 sessions en cours sont reprises :\n"
                            "    poste 2 depuis 9\u00A0h\u00A05\u00A0mn\u00A03\u00A0s\n"
-                           "    poste 7 depuis 9\u00A0h\u00A030\u00A0mn\u00A00\u00A0s\n"
+                           "    poste 7 depuis 9\u00A0h\u00A030\u00A0mn\u00A00\u00A0s, comptabilisation arrêtée "
+                           "par le fichier des prix : en profil Abonné, elle facturera jusqu'à "
+                           "9\u00A0h\u00A050\u00A0mn\u00A00\u00A0s\n"
                            "L'interruption de la connexion commencée à 10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s est "
                            "toujours en cours.\n"
                            "Le bilan du jour reprend ses 12 sessions comptabilisées, du fichier Bil-5-3-2004.txt."));
@@ -457,6 +505,31 @@ private Q_SLOTS:
                                 "1 session en cours est reprise :\n"
                                 "    poste 2 depuis le 5/3/2004 à 23\u00A0h\u00A050\u00A0mn\u00A00\u00A0s\n"
                                 "C'était une journée précédente : le bilan du 6/3/2004 commence vide."));
+
+        // A kept end, an outage awaiting its OK and sessions saved at the
+        // start are named, with their dates when they are of another day.
+        const std::int64_t fin = QDateTime(QDate(2004, 3, 5), QTime(23, 55)).toSecsSinceEpoch();
+        veille.Postes[0] = Retenue(veille.Postes[0], 86100, fin, QStringLiteral("Simple"));
+        veille.AttenteOk = true;
+        veille.SecDebutInter = 85800;
+        veille.DebutInterUtc = fin - 300;
+        veille.SecFinInter = 86100;
+        veille.FinInterUtc = fin;
+        bilan.Completees = 2;
+        bilan.Complete = QStringLiteral("Bil-5-3-2004.txt");
+        QCOMPARE(TexteReprise(veille, bilan),
+                 QStringLiteral("Tavelis ne s'était pas arrêté par « Quitter » : la journée lancée le 5/3/2004 à "
+                                "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
+                                "1 session en cours est reprise :\n"
+                                "    poste 2 depuis le 5/3/2004 à 23\u00A0h\u00A050\u00A0mn\u00A00\u00A0s, "
+                                "comptabilisation arrêtée par le fichier des prix : en profil Simple, elle facturera "
+                                "jusqu'au 5/3/2004 à 23\u00A0h\u00A055\u00A0mn\u00A00\u00A0s\n"
+                                "L'interruption de la connexion terminée le 5/3/2004 à "
+                                "23\u00A0h\u00A055\u00A0mn\u00A00\u00A0s attend encore « OK » : sa fenêtre est "
+                                "rouverte.\n"
+                                "C'était une journée précédente : le bilan du 6/3/2004 commence vide.\n"
+                                "2 sessions comptabilisées que la dernière sauvegarde n'avait pas enregistrées sont "
+                                "ajoutées au fichier Bil-5-3-2004.txt."));
     }
 };
 

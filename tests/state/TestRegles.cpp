@@ -68,7 +68,7 @@ std::int32_t Jouer(EtatJournee &etat, const QString &etapes)
             PostesOccupes occupes{};
             for (int n = 1; n <= NbPostes; ++n)
                 occupes[n] = etat.Sessions[n].Occupe;
-            ConfirmerInterruption(etat, occupes);
+            ConfirmerInterruption(etat, suivi, occupes);
             break;
         }
         }
@@ -603,7 +603,10 @@ private Q_SLOTS:
             postes[n] = true;
         for (int n : dejaMarques)
             etat.InterSignalee[n] = true;
-        ConfirmerInterruption(etat, postes);
+        SuiviInterruption suivi;
+        suivi.AttenteOk = true;
+        ConfirmerInterruption(etat, suivi, postes);
+        QVERIFY(!suivi.AttenteOk);
         for (int n = 1; n <= NbPostes; ++n)
             QCOMPARE(etat.InterSignalee[n], marques.contains(n));
     }
