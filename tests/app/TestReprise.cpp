@@ -431,6 +431,165 @@ private Q_SLOTS:
         QCOMPARE(Banc::LireFichier("Bil-5-3-2004-1.txt"), abime);
         QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("2"));
     }
+
+    // Accounted, saved, then killed before the journal, whatever day the
+    // next start falls on: the session is never running again, and no
+    // later file bills it a second time.
+    void comptabiliseAvantLeJournalAutreJour_data()
+    {
+        QTest::addColumn<QTime>("fin");       // the accounting, on the 5th or just past midnight
+        QTest::addColumn<int>("jourFin");     // day of the accounting
+        QTest::addColumn<int>("reprise");     // day of the next start
+        QTest::addColumn<QString>("fichier"); // the file that holds the session
+
+        QTest::newRow("compté le 5 à 23:50, repris le 6") << QTime(23, 50) << 5 << 6 << "Bil-5-3-2004.txt";
+        QTest::newRow("compté le 5 à 23:50, repris le 9") << QTime(23, 50) << 5 << 9 << "Bil-5-3-2004.txt";
+        QTest::newRow("compté le 6 à 0:10, repris le 7") << QTime(0, 10) << 6 << 7 << "Bil-6-3-2004.txt";
+    }
+    void comptabiliseAvantLeJournalAutreJour()
+    {
+        QFETCH(QTime, fin);
+        QFETCH(int, jourFin);
+        QFETCH(int, reprise);
+        QFETCH(QString, fichier);
+        Lancer(A(8, 0));
+        Banc::Heure(10, 0, 0);
+        Banc::Poste(3, "BoutReinit");
+        Banc::Poste(4, "BoutReinit");
+        Banc::Instant(QDateTime(QDate(2004, 3, jourFin), fin));
+        Pannes::Definir([](Pannes::Etape etape, const QString &nom) {
+            return etape == Pannes::Etape::Renommage && nom == NomJournal() ? ENOSPC : 0;
+        });
+        Banc::Poste(3, "BoutCompt");
+        Pannes::Retirer();
+        QCOMPARE(Boites().Prendre(), QStringList{QStringLiteral("Disque plein.")});
+        QCOMPARE(LigneFichier(fichier, 0), QStringLiteral("2"));
+        const QByteArray jourCompte = Banc::LireFichier(fichier);
+        Planter();
+
+        Lancer(A(9, 0, QDate(2004, 3, reprise)));
+        const QStringList textes = Boites().Prendre();
+        QCOMPARE(textes.size(), 1);
+        QVERIFY2(textes[0].contains(QStringLiteral("1 session en cours est reprise :\n    poste 4 depuis le 5/3/2004 à "
+                                                   "10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s\n")),
+                 qPrintable(textes[0]));
+        QCOMPARE(Couleur(3), CouleurLime);
+        QCOMPARE(Couleur(4), CouleurRouge);
+        QCOMPARE(Etat().NbSessions, 0);
+        Banc::Poste(4, "BoutCompt");
+        // Post 4 alone in today's file; the session of post 3 stays where it
+        // was, once.
+        const QString aujourdhui = QStringLiteral("Bil-%1-3-2004.txt").arg(reprise);
+        QCOMPARE(LigneFichier(aujourdhui, 0), QStringLiteral("2"));
+        QCOMPARE(LigneFichier(aujourdhui, 5), QStringLiteral("         4"));
+        QCOMPARE(Banc::LireFichier(fichier), jourCompte);
+        QVERIFY(LireJournal(NomJournal()).contenu.Postes.isEmpty());
+    }
+
+    // A save that fails (a full disk) leaves the session accounted: the
+    // journal keeps it until a save holds it, "Tc" after space is freed, or
+    // the next start, on the same day or a later one.
+    void sauvegardeRatee_data()
+    {
+        QTest::addColumn<QString>("suite");
+        QTest::newRow("Tc une fois la place libérée") << "Tc";
+        QTest::newRow("Td une fois la place libérée") << "Td";
+        QTest::newRow("tué, repris le même jour") << "même jour";
+        QTest::newRow("tué, repris le lendemain") << "lendemain";
+    }
+    void sauvegardeRatee()
+    {
+        QFETCH(QString, suite);
+        Lancer(A(8, 0));
+        Banc::Heure(9, 0, 0);
+        Banc::Poste(2, "BoutReinit");
+        Banc::Poste(3, "BoutReinit");
+        Banc::Heure(9, 30, 0);
+        Banc::Poste(2, "BoutCompt");
+        Pannes::Definir([](Pannes::Etape etape, const QString &nom) {
+            return etape == Pannes::Etape::Ecriture && nom.startsWith(QStringLiteral("Bil-")) ? ENOSPC : 0;
+        });
+        Banc::Heure(10, 0, 0);
+        Banc::Poste(3, "BoutCompt");
+        Pannes::Retirer();
+        QCOMPARE(Boites().Prendre(), QStringList{QStringLiteral("Disque plein.")});
+        QCOMPARE(Texte(Postes[3], "PrixCon"), QStringLiteral("60.00 DA"));
+        QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("2"));
+        const ContenuJournal journal = LireJournal(NomJournal()).contenu;
+        QCOMPARE(journal.NbSessions, 2);
+        QCOMPARE(journal.Comptes.size(), 1);
+        QCOMPARE(journal.Comptes[0].Numero, 3);
+        QVERIFY(journal.Postes.isEmpty());
+        const QStringList ligne2 = Ligne(2);
+
+        if (suite == u"Tc" || suite == u"Td") {
+            FenBilan->Montrer();
+            Banc::Cliquer(FenBilan, suite == u"Tc" ? "SpeedButton3" : "SpeedButton2");
+            FenBilan->hide();
+            QVERIFY(LireJournal(NomJournal()).contenu.Comptes.isEmpty());
+            QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
+            Planter();
+            Lancer(A(11, 0, QDate(2004, 3, 6)));
+            Boites().Acquitter();
+            QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
+            QVERIFY(!QFile::exists(m_dossier->filePath("Bil-6-3-2004.txt")));
+            return;
+        }
+        Planter();
+        const bool meme = suite == u"même jour";
+        Lancer(A(11, 0, meme ? Jour : QDate(2004, 3, 6)));
+        const QStringList textes = Boites().Prendre();
+        QCOMPARE(textes.size(), 1);
+        QVERIFY2(textes[0].endsWith(QStringLiteral("1 session comptabilisée que la dernière sauvegarde n'avait pas "
+                                                   "enregistrée est ajoutée au fichier Bil-5-3-2004.txt.")),
+                 qPrintable(textes[0]));
+        QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
+        QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 4), QStringLiteral(" 9.00000000000000E+0001"));
+        QVERIFY(LireJournal(NomJournal()).contenu.Comptes.isEmpty());
+        if (meme) {
+            QCOMPARE(Etat().NbSessions, 2);
+            QCOMPARE(Ligne(2), ligne2);
+        } else {
+            QCOMPARE(Etat().NbSessions, 0);
+            QVERIFY(!QFile::exists(m_dossier->filePath("Bil-6-3-2004.txt")));
+        }
+        // Nothing was left running, so "Quitter" removes the journal.
+        Terminer();
+        QVERIFY(!QFile::exists(m_dossier->filePath(NomJournal())));
+    }
+
+    // Killed between "Fin d'interruption" and OK: the outage window comes
+    // back on that outage, and its OK deducts it from the busy post.
+    void interruptionAttendantOk()
+    {
+        Lancer(A(8, 0));
+        Banc::Heure(9, 0, 0);
+        Banc::Poste(3, "BoutReinit");
+        Banc::Heure(10, 0, 0);
+        Banc::Interruption("Button1");
+        Banc::Heure(10, 30, 0);
+        Banc::Interruption("Button2");
+        Planter();
+
+        Lancer(A(10, 35));
+        const QStringList textes = Boites().Prendre();
+        QCOMPARE(textes.size(), 1);
+        QVERIFY2(textes[0].contains(QStringLiteral("L'interruption de la connexion terminée à "
+                                                   "10\u00A0h\u00A030\u00A0mn\u00A00\u00A0s attend encore « OK » : "
+                                                   "sa fenêtre est rouverte.")),
+                 qPrintable(textes[0]));
+        QVERIFY(FenInter->isVisible());
+        QCOMPARE(Texte(FenInter, "TempDebutInt"), QStringLiteral("10  h 0  mn 0  s"));
+        QCOMPARE(Texte(FenInter, "TempFinInt"), QStringLiteral("10  h 30  mn 0  s"));
+        QCOMPARE(Texte(FenInter, "TempInt"), QStringLiteral("30 mn"));
+        Banc::Cliquer(FenInter, "BitBtn1");
+        QVERIFY(!FenInter->isVisible());
+        QCOMPARE(LireJournal(NomJournal()).contenu.AttenteOk, false);
+        Banc::Heure(11, 0, 0);
+        Banc::Poste(3, "BoutCompt");
+        QCOMPARE(Texte(Postes[3], "TempCon"), QStringLiteral("90 mn"));
+        QCOMPARE(Texte(Postes[3], "PrixCon"), QStringLiteral("90.00 DA"));
+    }
 };
 
 QTEST_MAIN(TestReprise)
