@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QMultiHash>
 #include <QTime>
 
 #include <algorithm>
@@ -96,8 +95,10 @@ struct FichierLu
     bool lu = false;
     qsizetype debut = 0; // its rows in Lignes
     qsizetype fin = 0;
-    qsizetype propresDepuis = 0; // rows before this one are an earlier date's
-    bool remplace = false;       // every row is in another file of its date
+    // The longest other file that begins this one and comes before it in
+    // snapshot order: the rows before its end are first held there.
+    int precedent = -1;
+    bool remplace = false; // every row is in another file of its date
 
     qsizetype Taille() const { return fin - debut; }
 };
@@ -655,9 +656,11 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
     for (const QByteArray &nom : ProfilsConnus)
         bilan.Profils.append({DepuisAnsi(nom), {}});
 
-    // The day files of the range, and those of the latest date before it.
+    // The day files of the range, and those of the nearest dates before and
+    // after it.
     QList<FichierLu> fichiers;
     QDate veille;
+    QDate lendemain;
     // Names as the folder lists them: what sorts them is their date.
     for (const QString &nom : FichiersDuDossier(dossier, "Bil-", ".txt")) {
         FichierLu fichier;
@@ -665,12 +668,14 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
             continue;
         if (fichier.date < debut && (!veille.isValid() || fichier.date > veille))
             veille = fichier.date;
+        if (fichier.date > fin && (!lendemain.isValid() || fichier.date < lendemain))
+            lendemain = fichier.date;
         if (fichier.date < debut || fichier.date > fin)
             fichier.reference = true;
         fichier.nom = nom;
         fichiers.append(fichier);
     }
-    fichiers.removeIf([&](const FichierLu &f) { return f.reference && f.date != veille; });
+    fichiers.removeIf([&](const FichierLu &f) { return f.reference && f.date != veille && f.date != lendemain; });
     // Runs in order: the kept copies by number, then the day file.
     std::sort(fichiers.begin(), fichiers.end(), [](const FichierLu &a, const FichierLu &b) {
         const int ca = a.copie == 0 ? INT_MAX : a.copie;
@@ -703,9 +708,8 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         }
     }
 
-    // Each row once (rule in the header). The files of earlier dates are
-    // found by their first row.
-    QMultiHash<quint64, int> parPremiereLigne;
+    // Each row once (rule in the header). Within one date, a file that
+    // begins another adds nothing.
     for (qsizetype i = 0; i < fichiers.size();) {
         qsizetype j = i;
         while (j < fichiers.size() && fichiers[j].date == fichiers[i].date)
@@ -714,13 +718,6 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
             FichierLu &f = fichiers[k];
             if (f.Taille() == 0)
                 continue;
-            const quint64 premiere = Empreinte(lignes[f.debut]);
-            for (auto it = parPremiereLigne.constFind(premiere); it != parPremiereLigne.cend() && it.key() == premiere;
-                 ++it) {
-                const FichierLu &g = fichiers[it.value()];
-                if (g.Taille() > f.propresDepuis && Commence(lignes, g, f))
-                    f.propresDepuis = g.Taille();
-            }
             for (qsizetype h = i; h < j && !f.remplace; ++h) {
                 const FichierLu &autre = fichiers[h];
                 if (h == k || !Commence(lignes, f, autre))
@@ -728,11 +725,39 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
                 f.remplace = f.Taille() < autre.Taille() || h > k;
             }
         }
-        for (qsizetype k = i; k < j; ++k) {
-            if (fichiers[k].Taille() > 0)
-                parPremiereLigne.insert(Empreinte(lignes[fichiers[k].debut]), int(k));
-        }
         i = j;
+    }
+    // Files that begin alike are snapshots of one run, in the order of their
+    // sizes whatever their dates; of identical ones the earlier date comes
+    // first, then the run order. Each file's precedent is the longest before
+    // it that begins it: the files that begin a file are its precedents'
+    // chain, since of two that begin it the shorter begins the longer.
+    {
+        QList<int> ordre;
+        QList<quint64> premieres(fichiers.size());
+        for (int k = 0; k < int(fichiers.size()); ++k) {
+            if (fichiers[k].Taille() > 0) {
+                premieres[k] = Empreinte(lignes[fichiers[k].debut]);
+                ordre.append(k);
+            }
+        }
+        // The files are in date and run order: the index breaks the ties.
+        std::sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+            if (premieres[a] != premieres[b])
+                return premieres[a] < premieres[b];
+            if (fichiers[a].Taille() != fichiers[b].Taille())
+                return fichiers[a].Taille() < fichiers[b].Taille();
+            return a < b;
+        });
+        for (qsizetype t = 0; t < ordre.size(); ++t) {
+            FichierLu &f = fichiers[ordre[t]];
+            for (qsizetype u = t - 1; u >= 0 && premieres[ordre[u]] == premieres[ordre[t]]; --u) {
+                if (Commence(lignes, fichiers[ordre[u]], f)) {
+                    f.precedent = ordre[u];
+                    break;
+                }
+            }
+        }
     }
 
     // The sums, the rows counted kept in place in the one list, the other
@@ -746,7 +771,9 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
     SessionPeriode *const rangees = sessions.data();
     std::vector<SommePeriode> parProfil(size_t(bilan.Profils.size()));
     qsizetype gardees = 0;
-    for (const FichierLu &f : std::as_const(fichiers)) {
+    std::vector<std::pair<qsizetype, qsizetype>> troncons;
+    for (int k = 0; k < int(fichiers.size()); ++k) {
+        const FichierLu &f = std::as_const(fichiers)[k];
         if (f.reference || !f.lu)
             continue;
         if (bilan.Jours.isEmpty() || bilan.Jours.last().Date != f.date)
@@ -757,26 +784,39 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Fichiers.append(f.nom);
         if (f.remplace)
             continue;
-        for (qsizetype r = f.debut + f.propresDepuis; r < f.fin; ++r) {
-            SessionPeriode &session = rangees[gardees];
-            if (gardees++ != r)
-                session = rangees[r];
-            session.Fichier = numeroFichier;
-            if (session.Profil >= 3) {
-                int &numero = numeros[session.Profil - 3];
-                if (numero < 0) {
-                    numero = int(bilan.Profils.size());
-                    bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
-                    parProfil.emplace_back();
+        // The rows first held by a snapshot of this date, this one or an
+        // earlier one of this date (whose rows all lie in this one); most
+        // files hold one stretch.
+        troncons.clear();
+        for (int a = k; a >= 0; a = std::as_const(fichiers)[a].precedent) {
+            const FichierLu &g = std::as_const(fichiers)[a];
+            const qsizetype depuis = g.precedent >= 0 ? std::as_const(fichiers)[g.precedent].Taille() : 0;
+            if (g.date == f.date && depuis < g.Taille())
+                troncons.emplace_back(f.debut + depuis, f.debut + g.Taille());
+        }
+        std::reverse(troncons.begin(), troncons.end());
+        for (const auto &[premiere, finTroncon] : troncons) {
+            for (qsizetype r = premiere; r < finTroncon; ++r) {
+                SessionPeriode &session = rangees[gardees];
+                if (gardees++ != r)
+                    session = rangees[r];
+                session.Fichier = numeroFichier;
+                if (session.Profil >= 3) {
+                    int &numero = numeros[session.Profil - 3];
+                    if (numero < 0) {
+                        numero = int(bilan.Profils.size());
+                        bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
+                        parProfil.emplace_back();
+                    }
+                    session.Profil = numero;
                 }
-                session.Profil = numero;
+                jour.Somme.Ajouter(session);
+                bilan.Postes[size_t(session.Poste)].Ajouter(session);
+                parProfil[size_t(session.Profil)].Ajouter(session);
+                bilan.Total.Ajouter(session);
+                AjouterHeures(bilan.SecondesParHeure, session.SecDebut, session.SecFin);
+                bilan.LignesDouteuses += session.Douteuse;
             }
-            jour.Somme.Ajouter(session);
-            bilan.Postes[size_t(session.Poste)].Ajouter(session);
-            parProfil[size_t(session.Profil)].Ajouter(session);
-            bilan.Total.Ajouter(session);
-            AjouterHeures(bilan.SecondesParHeure, session.SecDebut, session.SecFin);
-            bilan.LignesDouteuses += session.Douteuse;
         }
     }
     for (qsizetype p = 0; p < bilan.Profils.size(); ++p)

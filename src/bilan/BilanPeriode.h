@@ -13,14 +13,20 @@
 // The sessions of every day file of a range of dates, summed for the owner.
 //
 // Each row once: a day file is a snapshot of one run's balance, which only
-// grows and is never reset at midnight. So
+// grows and is never reset, at midnight or when the date is set back.
+// Files whose rows begin one another are snapshots of one run, the shorter
+// the earlier whatever their dates (of identical files of two dates, the
+// earlier date's); a row belongs to the date of the first snapshot that
+// holds it. So
 // - a file whose rows all begin another file of the same date (an earlier
 //   snapshot of the same run, a hard link or copy of the same bytes) adds
-//   nothing; of identical files the last in run order counts;
-// - the rows that a file of an earlier date holds at the head of a later
-//   file are that earlier run's day, counted there only (a run that went on
-//   past midnight writes its whole table into the next day's file). The
-//   latest date before the range that has day files is read for this alone;
+//   nothing: its rows count in the longest file of that date they begin (of
+//   identical files, the last in run order);
+// - the rows that a file of another date holds at the head of a longer file
+//   are counted on that date only: a run that went on past midnight writes
+//   its whole table into the next day's file, one whose date was set back
+//   into an earlier day's file. The latest date before the range and the
+//   earliest after it that have day files are read for this alone;
 // - otherwise the copies kept for earlier runs ("Bil-5-3-2004-1.txt"...)
 //   and the day file hold different runs, and each counts whole.
 

@@ -52,6 +52,12 @@ QStringList Resumes(const BilanPeriode &bilan)
     return jours;
 }
 
+// Three half hours at 60 DA an hour, accounted by a run whose date is set
+// back after the first two.
+const Session R1{2, SecondesJour(10, 0, 0), SecondesJour(10, 30, 0), QStringLiteral("Simple"), 3000};
+const Session R2{4, SecondesJour(11, 0, 0), SecondesJour(11, 30, 0), QStringLiteral("Simple"), 3000};
+const Session R3{6, SecondesJour(15, 0, 0), SecondesJour(15, 30, 0), QStringLiteral("Simple"), 3000};
+
 // ---------------------------------------------------------------- CSV
 
 // RFC 4180 fields: ";" between them, quotes around a field that holds one,
@@ -198,6 +204,8 @@ private Q_SLOTS:
     void trimestre();
     void csv();
     void csvChampsProteges();
+    void csvDateReculee_data();
+    void csvDateReculee();
     void lectureIdentique_data();
     void lectureIdentique();
     void ligneLue_data();
@@ -283,6 +291,42 @@ void TestBilanPeriode::sommes_data()
     QTest::newRow("veille lointaine") << QStringList{"Bil-1-3-2004.txt", j6}
                                       << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2, B1})} << d5 << d6
                                       << QStringList{"06/03/2004 1 60 15000"} << QStringList() << 0;
+    // The date set back from the 10th to the 5th in one run: the rows the
+    // 5th's file holds at its head are the 10th's, whichever file the range
+    // holds.
+    const QString j10 = QStringLiteral("Bil-10-3-2004.txt");
+    const QDate premier(2004, 3, 1);
+    const QDate dernier(2004, 3, 31);
+    QTest::newRow("date reculée") << QStringList{j10, j5} << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2, R3})}
+                                  << premier << dernier << QStringList{"05/03/2004 1 30 3000", "10/03/2004 2 60 6000"}
+                                  << QStringList() << 0;
+    QTest::newRow("date reculée, le jour d'avant le recul après la période")
+        << QStringList{j10, j5} << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2, R3})} << premier
+        << QDate(2004, 3, 7) << QStringList{"05/03/2004 1 30 3000"} << QStringList() << 0;
+    QTest::newRow("date reculée, le jour d'après le recul avant la période")
+        << QStringList{j10, j5} << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2, R3})} << QDate(2004, 3, 8)
+        << dernier << QStringList{"10/03/2004 2 60 6000"} << QStringList() << 0;
+    QTest::newRow("date reculée deux fois")
+        << QStringList{j10, QStringLiteral("Bil-8-3-2004.txt"), j5}
+        << QByteArrayList{Fichier({R1}), Fichier({R1, R2}), Fichier({R1, R2, R3})} << premier << dernier
+        << QStringList{"05/03/2004 1 30 3000", "08/03/2004 1 30 3000", "10/03/2004 1 30 3000"} << QStringList() << 0;
+    QTest::newRow("date reculée puis minuit")
+        << QStringList{j10, j5, j6}
+        << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2, R3}), Fichier({R1, R2, R3, Nuit})} << premier << dernier
+        << QStringList{"05/03/2004 1 30 3000", "06/03/2004 1 70 11667", "10/03/2004 2 60 6000"} << QStringList() << 0;
+    QTest::newRow("date reculée puis minuit, la période entre les deux")
+        << QStringList{j10, j5, j6}
+        << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2, R3}), Fichier({R1, R2, R3, Nuit})} << d6
+        << QDate(2004, 3, 9) << QStringList{"06/03/2004 1 70 11667"} << QStringList() << 0;
+    // The 5th's own rows count in its last file, around the 10th's.
+    QTest::newRow("date reculée, copie d'un enregistrement antérieur")
+        << QStringList{c5, j10, j5} << QByteArrayList{Fichier({R1}), Fichier({R1, R2}), Fichier({R1, R2, R3})}
+        << premier << dernier << QStringList{"05/03/2004 2 60 6000", "10/03/2004 1 30 3000"} << QStringList() << 0;
+    // Nothing tells which date came first: counted once, on the earlier,
+    // as after midnight.
+    QTest::newRow("date reculée, Td sans session")
+        << QStringList{j10, j5} << QByteArrayList{Fichier({R1, R2}), Fichier({R1, R2})} << premier << dernier
+        << QStringList{"05/03/2004 2 60 6000", "10/03/2004 0 0 0"} << QStringList() << 0;
     QTest::newRow("Tc après minuit") << QStringList{j5, j6} << QByteArrayList{Fichier({A1, A2}), Fichier({A1, A2})}
                                      << d5 << d6 << QStringList{"05/03/2004 2 106 14617", "06/03/2004 0 0 0"}
                                      << QStringList() << 0;
@@ -586,6 +630,46 @@ void TestBilanPeriode::csvChampsProteges()
         QStringList({"05/03/2004", "3", "09:05:03", "10:20:45", "76", "Sim;\"ple\"", "126,17", "Bil-5-3-2004.txt"}));
     QCOMPARE(lignes[2],
              QStringList({"05/03/2004", "1", "14 h ?", "15:00:00", "60", "Privilégié", "150,00", "Bil-5-3-2004.txt"}));
+}
+
+// The export of a run whose date was set back: each session once, on the
+// date of the first file that holds it.
+void TestBilanPeriode::csvDateReculee_data()
+{
+    QTest::addColumn<QDate>("debut");
+    QTest::addColumn<QDate>("fin");
+    QTest::addColumn<QStringList>("lignes");
+    const QString entete = QStringLiteral("Date;Poste;Début;Fin;Minutes;Profil;Somme (DA);Fichier");
+    const QString entetePeriode = QStringLiteral("Date;Sessions;Minutes;Recette (DA)");
+    const QString r3 = QStringLiteral("05/03/2004;6;15:00:00;15:30:00;30;Simple;30,00;Bil-5-3-2004.txt");
+    QTest::newRow("le mois") << QDate(2004, 3, 1) << QDate(2004, 3, 31)
+                             << QStringList{entete,
+                                            r3,
+                                            "10/03/2004;2;10:00:00;10:30:00;30;Simple;30,00;Bil-10-3-2004.txt",
+                                            "10/03/2004;4;11:00:00;11:30:00;30;Simple;30,00;Bil-10-3-2004.txt",
+                                            "",
+                                            entetePeriode,
+                                            "05/03/2004;1;30;30,00",
+                                            "10/03/2004;2;60;60,00",
+                                            "Total;3;90;90,00",
+                                            ""};
+    QTest::newRow("la semaine du 5") << QDate(2004, 3, 1) << QDate(2004, 3, 7)
+                                     << QStringList{
+                                            entete, r3, "", entetePeriode, "05/03/2004;1;30;30,00", "Total;1;30;30,00",
+                                            ""};
+}
+
+void TestBilanPeriode::csvDateReculee()
+{
+    QFETCH(QDate, debut);
+    QFETCH(QDate, fin);
+    QFETCH(QStringList, lignes);
+    DossierDeTravail dossier;
+    Ecrire(QStringLiteral("Bil-10-3-2004.txt"), Fichier({R1, R2}));
+    Ecrire(QStringLiteral("Bil-5-3-2004.txt"), Fichier({R1, R2, R3}));
+    const QByteArray csv = CsvBilanPeriode(CalculerBilanPeriode(dossier.path(), debut, fin));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n")), lignes);
 }
 
 // The summary reads the cells the consultation reads, line ends across the
