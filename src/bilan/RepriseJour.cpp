@@ -139,7 +139,10 @@ RepriseJournee ReconcilierJournal(const ContenuJournal &contenu, const QDate &au
         }
         return false;
     };
-    if (premier.issue == JourRelu::Lu && (nomme || tientUneSession(premier)))
+    // Unnamed, the launch day's file is the run's when it holds one of its
+    // sessions, or none at all ("Tc" saved it, nothing is lost by going on
+    // in it); otherwise an earlier run wrote it.
+    if (premier.issue == JourRelu::Lu && (nomme || tientUneSession(premier) || premier.Sessions(colonnes) == 0))
         tenirPour(nom0, jour0, premier);
     else if (premier.issue == JourRelu::Illisible && nomme && jour0 == aujourdhui)
         reprise.FichierIllisible = nom0;

@@ -100,9 +100,10 @@ std::optional<ContenuJournal> AnalyserJournal(const QStringList &lignes);
 // Whether the instants of a journal read at `maintenant` can be those of a
 // run: each time of day is its instant's in the local zone, the launch's
 // date too; no end before its start; nothing after the clock (a day of
-// tolerance for a clock set back) nor more than Anciennete before the launch.
+// tolerance for a clock set back) nor more than AncienneteMax before the launch
+// (a session resumed again and again can have begun before it).
 bool JournalVraisemblable(const ContenuJournal &contenu, const QDateTime &maintenant);
-constexpr std::int64_t AncienneteMax = 31 * 24 * 3600;
+constexpr std::int64_t AncienneteMax = 366 * 24 * 3600;
 
 // Puts the run back in the state: every busy post with its start, outage
 // time, outage mark and kept end; the outage record. On the same day the

@@ -127,6 +127,9 @@ private Q_SLOTS:
         QTest::newRow("sans fichier nommé, celui du jour d'une autre course")
             << Fichiers{{b5, {B1}}} << Journal(QString(), 0, {}, true) << 5 << true << aucun << QString() << rien << 0
             << QString() << rien;
+        QTest::newRow("sans fichier nommé, le fichier vide que Tc a sauvé avant le journal")
+            << Fichiers{{b5, {}}} << Journal(QString(), 0, {}, true) << 5 << true << aucun << b5 << rien << 0
+            << QString() << rien;
         QTest::newRow("sans fichier nommé, première sauvegarde avant le journal")
             << Fichiers{{b5, {X}}} << Journal(QString(), 0, {}, true) << 5 << true << poste3 << b5 << QList<Session>{X}
             << 0 << QString() << rien;
@@ -159,12 +162,12 @@ private Q_SLOTS:
         QCOMPARE(reprise.MemeJournee, meme);
         QCOMPARE(reprise.PostesComptes, comptes);
         QCOMPARE(reprise.Fichier, fichier);
-        QCOMPARE(QStringList(reprise.Jour.cellules), CellulesDe(lignes));
+        QCOMPARE(reprise.Jour.Sessions(6), int(lignes.size()));
+        if (!lignes.isEmpty())
+            QCOMPARE(QStringList(reprise.Jour.cellules), CellulesDe(lignes));
         QCOMPARE(reprise.Manquantes.size(), manquantes);
         QCOMPARE(reprise.Complete, complete);
         QCOMPARE(QStringList(reprise.JourComplete.cellules), CellulesDe(lignesCompletees));
-        if (!lignes.isEmpty())
-            QCOMPARE(reprise.Jour.Sessions(6), int(lignes.size()));
 
         // Written, the completed file holds the rows, their revenue and the
         // journal's disconnection total; another run's file of that name is

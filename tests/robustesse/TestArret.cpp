@@ -6,10 +6,13 @@
 // folder: each child takes the lock, resumes what the journal holds, reports
 // what it restored, then starts, accounts and records outages at random,
 // announcing each action before and after it, until it is killed with
-// SIGKILL. The parent keeps its own model of the day and checks each restart
-// against it: the busy posts with their starts, outage times and marks, the
-// outage, the disconnection total and every balance row, nothing more or less
-// than the last action finished or the one in flight. TAVELIS_COUPURES sets
+// SIGKILL, some right at the replacement of the journal or of a day file;
+// half the restarts fall on a later day. The parent keeps its own model of the
+// days and checks each restart against it: the busy posts with their starts,
+// outage times and marks, the outage running or awaiting OK, the
+// disconnection total and every balance row, nothing more or less than the
+// last action finished or the one in flight; at the end, every day file holds
+// exactly the sessions of its day. TAVELIS_COUPURES sets
 // the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
 // TAVELIS_GRAINE the seed.
 
@@ -18,7 +21,9 @@
 #include "app/Application.h"
 #include "app/Demarrage.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/FichierJour.h"
 #include "bilan/LectureBilan.h"
+#include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
@@ -41,12 +46,15 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +63,6 @@ const QByteArray Prix60 = "60\r\n60\r\n60\r\n";
 // Every child's clock: one action every seven seconds from 6:00 on the day.
 constexpr qint64 Pas = 7;
 const qint64 Debut = QDateTime(QDate(2004, 3, 5), QTime(6, 0), Qt::UTC).toSecsSinceEpoch();
-const qint64 FinDuJour = QDateTime(QDate(2004, 3, 5), QTime(23, 0), Qt::UTC).toSecsSinceEpoch();
 
 QString Heure(qint64 utc)
 {
@@ -83,12 +90,15 @@ void Ecrire(const QString &ligne)
 
 // ------------------------------------------------ children
 
-// "--enfant-verrou [attendre]": takes the folder's lock as main does; says
-// what the boxes showed and whether it holds the lock, then waits to be
-// killed when asked.
-int EnfantVerrou(bool attendre)
+// "--enfant-verrou [attendre|annuler]": takes the folder's lock as main does
+// (a question answered OK, or Annuler when asked); says what the boxes showed
+// and whether it holds the lock, then waits to be killed when asked.
+int EnfantVerrou(const QByteArray &mode)
 {
+    const bool attendre = mode == "attendre";
     BoitesTest boites;
+    if (mode == "annuler")
+        boites.reponses = {false};
     DefinirBoites(&boites);
     const bool pris = PrendreDossier();
     for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
@@ -119,6 +129,8 @@ QString SignatureFenetres()
     if (FenInter->InterEnCours != etat.DeconnexionEnCours)
         parts << QStringLiteral("incohérent interruption");
     parts << (FenInter->InterEnCours ? QStringLiteral("I=") + FenInter->TempDebutInt->text() : QStringLiteral("I-"));
+    if (FenInter->AttenteOk)
+        parts << QStringLiteral("W=%1-%2").arg(FenInter->TempDebutInt->text(), FenInter->TempFinInt->text());
     parts << QStringLiteral("Td=%1").arg(etat.TotalDeconnexion);
     QStringList cellules;
     for (int r = 1; r <= etat.NbSessions; ++r)
@@ -128,9 +140,25 @@ QString SignatureFenetres()
     return parts.join(u';');
 }
 
-// "--enfant-journee <seed> <start>": the whole program in the working
-// folder, as main starts it, then actions until killed.
-int EnfantJournee(quint32 graine, qint64 debut)
+// Kills itself at the n-th replacement of the journal ("J<n>") or of a day
+// file ("B<n>"), between the temporary file and its rename.
+void TuerAuRemplacement(const QByteArray &consigne)
+{
+    if (consigne.size() < 2 || (consigne[0] != 'J' && consigne[0] != 'B'))
+        return;
+    const bool journal = consigne[0] == 'J';
+    const int rang = consigne.mid(1).toInt();
+    Pannes::Definir([journal, rang, vus = 0](Pannes::Etape etape, const QString &nom) mutable {
+        if (etape == Pannes::Etape::Renommage &&
+            (journal ? nom == NomJournal() : nom.startsWith(QStringLiteral("Bil-"))) && ++vus == rang)
+            ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+}
+
+// "--enfant-journee <seed> <start> <kill order>": the whole program in the
+// working folder, as main starts it, then actions until killed.
+int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 {
     BoitesTest boites;
     DefinirBoites(&boites);
@@ -157,6 +185,7 @@ int EnfantJournee(quint32 graine, qint64 debut)
         }
     boites.Acquitter();
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
+    TuerAuRemplacement(consigne);
 
     QRandomGenerator alea(graine);
     for (qint64 k = 1;; ++k) {
@@ -174,8 +203,9 @@ int EnfantJournee(quint32 graine, qint64 debut)
         choix << (etat.DeconnexionEnCours ? u'F' : u'D');
         if (etat.DeconnexionEnCours)
             choix << u'F';
-        if (!occupes.isEmpty())
+        if (!occupes.isEmpty() || FenInter->AttenteOk)
             choix << u'O';
+        choix << u'T';
         const QChar action = choix[alea.bounded(int(choix.size()))];
         int poste = 0;
         if (action == u'R')
@@ -184,16 +214,20 @@ int EnfantJournee(quint32 graine, qint64 debut)
             poste = occupes[alea.bounded(int(occupes.size()))];
         Ecrire(QStringLiteral("A %1 %2 %3").arg(action).arg(poste).arg(t));
         Horloge::Fixer(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
-        if (action == u'R')
+        if (action == u'R') {
             Banc::Poste(poste, QStringLiteral("BoutReinit"));
-        else if (action == u'C')
+        } else if (action == u'C') {
             Banc::Poste(poste, QStringLiteral("BoutCompt"));
-        else if (action == u'D')
+        } else if (action == u'D') {
             Banc::Interruption(QStringLiteral("Button1"));
-        else if (action == u'F')
+        } else if (action == u'F') {
             Banc::Interruption(QStringLiteral("Button2"));
-        else
+        } else if (action == u'O') {
             Banc::Interruption(QStringLiteral("BitBtn1"));
+        } else {
+            FenBilan->Montrer();
+            Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
+        }
         if (!boites.montrees.isEmpty()) {
             Ecrire(QStringLiteral("X ") + boites.montrees.first().texte);
             return 8;
@@ -224,8 +258,14 @@ struct Modele
     std::map<int, PosteModele> occupes;
     bool inter = false;
     qint64 interUtc = 0;
+    // An ended outage not yet confirmed by OK.
+    bool attente = false;
+    qint64 attenteDebut = 0, attenteFin = 0;
     qint64 deconnexion = 0;
+    // The rows of the running day's file, and of every earlier date.
+    QDate jour = QDate(2004, 3, 5);
     QStringList cellules;
+    std::map<QDate, QStringList> jours;
 
     // False when the action cannot happen on this day.
     bool Appliquer(const Action &a)
@@ -249,21 +289,39 @@ struct Modele
             if (inter)
                 return false;
             inter = true;
+            attente = false;
             interUtc = a.t;
         } else if (a.type == u'F') {
             if (!inter)
                 return false;
             inter = false;
+            attente = true;
+            attenteDebut = interUtc;
+            attenteFin = a.t;
             deconnexion += a.t - interUtc;
             for (auto &p : occupes)
                 p.second.tempsInter += a.t - interUtc;
         } else if (a.type == u'O') {
+            attente = false;
             for (auto &p : occupes)
                 p.second.signalee = true;
-        } else {
+        } else if (a.type != u'T') {
             return false;
         }
         return true;
+    }
+
+    // A start on a later date: the day's file is final, the balance and the
+    // disconnection total start again.
+    void NouveauJour(const QDate &date)
+    {
+        if (date <= jour)
+            return;
+        if (!cellules.isEmpty())
+            jours[jour] = cellules;
+        cellules.clear();
+        deconnexion = 0;
+        jour = date;
     }
 
     QString Signature() const
@@ -276,9 +334,22 @@ struct Modele
                          .arg(p.second.tempsInter)
                          .arg(p.second.signalee ? 1 : 0);
         parts << (inter ? QStringLiteral("I=") + Heure(interUtc) : QStringLiteral("I-"));
+        if (attente)
+            parts << QStringLiteral("W=%1-%2").arg(Heure(attenteDebut), Heure(attenteFin));
         parts << QStringLiteral("Td=%1").arg(deconnexion);
         parts << QStringLiteral("N=%1 %2").arg(cellules.size() / 6).arg(Empreinte(cellules));
         return parts.join(u';');
+    }
+
+    // Every day's rows, by file name.
+    std::map<QString, QStringList> Fichiers() const
+    {
+        std::map<QString, QStringList> fichiers;
+        for (const auto &[date, lignes] : jours)
+            fichiers[NomFichierJour(date)] = lignes;
+        if (!cellules.isEmpty())
+            fichiers[NomFichierJour(jour)] = cellules;
+        return fichiers;
     }
 };
 
@@ -356,6 +427,51 @@ void Demarrer(QProcess &processus, const QString &dossier, const QStringList &ar
     processus.start(programme, arguments);
 }
 
+// What the child wrote until its output ends with `fin`, or it ends.
+QString SortieJusqua(QProcess &processus, const QString &fin, int ms)
+{
+    QByteArray lu;
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!QString::fromUtf8(lu).endsWith(fin) && chrono.elapsed() < ms) {
+        if (processus.state() == QProcess::NotRunning && processus.bytesAvailable() == 0)
+            break;
+        processus.waitForReadyRead(50);
+        lu += processus.readAllStandardOutput();
+    }
+    return QString::fromUtf8(lu);
+}
+
+QString Boite(GenreBoite genre, const QString &titre, const QString &texte)
+{
+    return QStringLiteral("boîte %1|").arg(int(genre)) + titre + u'|' + texte + u'\n';
+}
+
+QString TitreEnfant()
+{
+    return TitreDepuisNomFichier(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+// The question about a lock written on another computer.
+QString Question(const QString &ordinateur, qint64 processus)
+{
+    return QStringLiteral("Le dossier de travail est marqué comme ouvert par Tavelis sur %1 (processus %2).\n\n"
+                          "Si Tavelis n'y est plus ouvert (dossier copié ou restauré depuis cet ordinateur-là), "
+                          "choisissez OK : Tavelis reprend le dossier ici.\n\n"
+                          "Si Tavelis y est encore ouvert sur ce même dossier (dossier partagé), choisissez Annuler "
+                          "et fermez-le d'abord là-bas : deux Tavelis ne doivent jamais travailler dans le même "
+                          "dossier.")
+        .arg(ordinateur, QString::number(processus));
+}
+
+// A lock as QLockFile writes it, from another computer unless told.
+QByteArray Verrou(qint64 processus, const QByteArray &ordinateur,
+                  const QByteArray &machine = "0123456789abcdef0123456789abcdef",
+                  const QByteArray &demarrage = "01234567-89ab-cdef-0123-456789abcdef")
+{
+    return QByteArray::number(processus) + "\ntavelis\n" + ordinateur + '\n' + machine + '\n' + demarrage + '\n';
+}
+
 bool LireLigne(QProcess &processus, QString &ligne, int ms)
 {
     QElapsedTimer chrono;
@@ -371,7 +487,10 @@ bool LireLigne(QProcess &processus, QString &ligne, int ms)
 
 void Tuer(QProcess &processus)
 {
-    ::kill(pid_t(processus.processId()), SIGKILL);
+    processus.waitForStarted(30000);
+    // A child that died already has no pid: 0 would be this process group.
+    if (const qint64 pid = processus.processId(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
     processus.waitForFinished(30000);
 }
 
@@ -431,6 +550,161 @@ private Q_SLOTS:
         QVERIFY(copie.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(copie.readAllStandardOutput()), QStringLiteral("PRIS\n"));
         QCOMPARE(Entrees(dossier.path()), QStringList());
+    }
+
+    void verrouEtranger_data()
+    {
+        QTest::addColumn<QString>("nature"); // what bears the lock's name
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<bool>("annuler");
+        QTest::addColumn<QString>("boites"); // what the child shows
+        QTest::addColumn<bool>("pris");
+
+        const QByteArray ici = QSysInfo::machineHostName().toUtf8();
+        const QByteArray machine = QSysInfo::machineUniqueId();
+        const QString fichier = QStringLiteral("fichier");
+        const QString poste = Question(QStringLiteral("l'ordinateur « poste-caisse »"), 4321);
+        const QString question = Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"), poste);
+        const QString ouvert =
+            Boite(GenreBoite::Erreur, TitreEnfant(), QStringLiteral("Tavelis est déjà ouvert dans ce dossier."));
+
+        QTest::newRow("autre ordinateur, OK") << fichier << Verrou(4321, "poste-caisse") << false << question << true;
+        QTest::newRow("autre ordinateur, Annuler")
+            << fichier << Verrou(4321, "poste-caisse") << true << question << false;
+        QTest::newRow("autre ordinateur, verrou d'avant Qt 5.10")
+            << fichier << QByteArray("4321\ntavelis\nposte-caisse\n") << false << question << true;
+        QTest::newRow("autre ordinateur du même nom")
+            << fichier << Verrou(77, ici) << true
+            << Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"),
+                     Question(QStringLiteral("un autre ordinateur, nommé lui aussi « %1 »").arg(QString::fromUtf8(ici)),
+                              77))
+            << false;
+        QTest::newRow("autre ordinateur sans nom") << fichier << Verrou(77, "") << true
+                                                   << Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"),
+                                                            Question(QStringLiteral("un autre ordinateur"), 77))
+                                                   << false;
+        // The name comes from a file: no markup, no placeholder gets through.
+        QTest::newRow("nom d'ordinateur piégé")
+            << fichier << Verrou(77, "<b>caisse</b> %1") << true
+            << Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"),
+                     Question(QStringLiteral("l'ordinateur « ?b?caisse??b???1 »"), 77))
+            << false;
+        QTest::newRow("nom d'ordinateur trop long")
+            << fichier << Verrou(77, QByteArray(300, 'a')) << true
+            << Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"),
+                     Question(QStringLiteral("l'ordinateur « %1… »").arg(QString(64, u'a')), 77))
+            << false;
+        // This computer under an earlier name, its holder dead: taken over
+        // without a question, as QLockFile knows the machine.
+        if (!machine.isEmpty())
+            QTest::newRow("cet ordinateur renommé, titulaire mort")
+                << fichier << Verrou(2147483000, "ancien-nom", machine, QSysInfo::bootUniqueId()) << false << QString()
+                << true;
+        // A living holder here is never asked about, whatever its lock says.
+        QTest::newRow("cet ordinateur, titulaire vivant") << fichier
+                                                          << QByteArray::number(QCoreApplication::applicationPid()) +
+                '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' + ici + '\n' +
+                machine + '\n' + QSysInfo::bootUniqueId() + '\n'
+                                                          << false << ouvert << false;
+        QTest::newRow("un dossier")
+            << QStringLiteral("dossier") << QByteArray() << false
+            << Boite(GenreBoite::Erreur, TitreEnfant(),
+                     QStringLiteral("Le dossier de travail contient un dossier nommé « Tavelis.verrou ». Ce nom est "
+                                    "réservé au fichier par lequel Tavelis marque le dossier comme ouvert : supprimez "
+                                    "ou renommez ce dossier, puis relancez Tavelis."))
+            << false;
+        // A pipe would hold a reading for ever.
+        QTest::newRow("un tube")
+            << QStringLiteral("tube") << QByteArray() << false
+            << Boite(GenreBoite::Erreur, TitreEnfant(),
+                     QStringLiteral("Le dossier de travail contient un « Tavelis.verrou » qui n'est pas un fichier "
+                                    "ordinaire (un lien, un tube…). Ce nom est réservé au fichier par lequel Tavelis "
+                                    "marque le dossier comme ouvert : supprimez-le ou renommez-le, puis relancez "
+                                    "Tavelis."))
+            << false;
+    }
+
+    // A lock written on another computer (a folder restored here) is taken
+    // over once the operator says OK, and never silently; Annuler ends the
+    // program with nothing written. Something else than a file with the
+    // lock's name is named, and the program does not start.
+    void verrouEtranger()
+    {
+        QFETCH(QString, nature);
+        QFETCH(QByteArray, contenu);
+        QFETCH(bool, annuler);
+        QFETCH(QString, boites);
+        QFETCH(bool, pris);
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString verrou = dossier.filePath(NomVerrou());
+        if (nature == QLatin1String("dossier"))
+            QVERIFY(QDir(dossier.path()).mkdir(NomVerrou()));
+        else if (nature == QLatin1String("tube"))
+            QCOMPARE(::mkfifo(QFile::encodeName(verrou).constData(), 0600), 0);
+        else
+            Banc::EcrireFichier(verrou, contenu);
+        const QStringList avant = Photo(dossier.path());
+
+        QProcess copie;
+        QStringList arguments{QStringLiteral("--enfant-verrou")};
+        if (pris)
+            arguments << QStringLiteral("attendre");
+        else if (annuler)
+            arguments << QStringLiteral("annuler");
+        Demarrer(copie, dossier.path(), arguments);
+        if (pris) {
+            QCOMPARE(SortieJusqua(copie, QStringLiteral("PRIS\n"), 30000), boites + QStringLiteral("PRIS\n"));
+            // Its own lock now, and nothing left of the taking over.
+            QVERIFY(Banc::LireFichier(verrou).startsWith(QByteArray::number(copie.processId()) + '\n'));
+            QCOMPARE(Entrees(dossier.path()), QStringList{NomVerrou()});
+            Tuer(copie);
+            return;
+        }
+        QVERIFY(copie.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(copie.readAllStandardOutput()), boites + QStringLiteral("REFUSÉ\n"));
+        QCOMPARE(copie.exitCode(), 1);
+        QCOMPARE(Photo(dossier.path()), avant);
+        if (nature == QLatin1String("fichier"))
+            QCOMPARE(Banc::LireFichier(verrou), contenu);
+    }
+
+    // The operator says OK while another copy here has taken the same lock
+    // over: that copy keeps the folder, and this one is refused.
+    void repriseConcurrente()
+    {
+        DossierDeTravail dossier;
+        Banc::EcrireFichier(NomVerrou(), Verrou(4321, "poste-caisse"));
+        QProcess autre;
+        QString sortieAutre;
+        struct Boites : BoitesTest
+        {
+            std::function<void()> pendantQuestion;
+            bool Montrer(GenreBoite genre, QWidget *parent, const QString &titre, const QString &texte) override
+            {
+                if (genre == GenreBoite::Confirmation)
+                    pendantQuestion();
+                return BoitesTest::Montrer(genre, parent, titre, texte);
+            }
+        } boites;
+        boites.pendantQuestion = [&] {
+            Demarrer(autre, dossier.path(), {QStringLiteral("--enfant-verrou"), QStringLiteral("attendre")});
+            sortieAutre = SortieJusqua(autre, QStringLiteral("PRIS\n"), 30000);
+        };
+        DefinirBoites(&boites);
+        const bool pris = PrendreDossier();
+        DefinirBoites(nullptr);
+        const QByteArray verrou = Banc::LireFichier(NomVerrou());
+        const qint64 pidAutre = autre.processId();
+        Tuer(autre);
+
+        const QString question = Question(QStringLiteral("l'ordinateur « poste-caisse »"), 4321);
+        QCOMPARE(sortieAutre,
+                 Boite(GenreBoite::Confirmation, QStringLiteral("Confirmation"), question) + QStringLiteral("PRIS\n"));
+        QVERIFY(!pris);
+        QCOMPARE(boites.Prendre(), (QStringList{question, QStringLiteral("Tavelis est déjà ouvert dans ce dossier.")}));
+        QVERIFY(verrou.startsWith(QByteArray::number(pidAutre) + '\n'));
+        QCOMPARE(Entrees(dossier.path()), QStringList{NomVerrou()});
     }
 
     // The program itself takes the lock at its start.
@@ -524,15 +798,31 @@ private Q_SLOTS:
         chrono.start();
         QList<Modele> candidats{Modele{}};
         qint64 t0 = Debut;
-        int faites = 0, reprises = 0, precoces = 0, enVol = 0, actions = 0;
-        int sessionsReprises = 0, interruptionsReprises = 0, maxOccupes = 0;
+        int faites = 0, reprises = 0, precoces = 0, enVol = 0, actions = 0, autreJour = 0;
+        int auJournal = 0, auFichier = 0;
+        int sessionsReprises = 0, interruptionsReprises = 0, attentesReprises = 0, maxOccupes = 0;
         qint64 demarrageMs = 300;
-        for (; faites < coupures && chrono.elapsed() < qint64(duree) * 1000 && t0 < FinDuJour; ++faites) {
+        const auto jourDe = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).date(); };
+        const auto demarrer = [&](QProcess &enfant, const QByteArray &consigne) {
+            // A start on a later date than the day's file.
+            for (Modele &m : candidats)
+                m.NouveauJour(jourDe(t0));
+            Demarrer(enfant, dossier.path(),
+                     {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0),
+                      QString::fromLatin1(consigne)});
+        };
+        for (; faites < coupures && chrono.elapsed() < qint64(duree) * 1000; ++faites) {
+            // One start in three dies at a replacement of the journal or of
+            // a day file, the others at a random moment.
+            QByteArray consigne = "-";
+            if (const quint32 tirage = alea.bounded(6); tirage < 2) {
+                consigne = (tirage == 0 ? "J" : "B") + QByteArray::number(1 + alea.bounded(3));
+                ++(tirage == 0 ? auJournal : auFichier);
+            }
             QProcess enfant;
             QElapsedTimer vie;
             vie.start();
-            Demarrer(enfant, dossier.path(),
-                     {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0)});
+            demarrer(enfant, consigne);
             // One kill in six falls during the start and the resume.
             const bool precoce = alea.bounded(6) == 0;
             QString ligne;
@@ -573,6 +863,7 @@ private Q_SLOTS:
                     ++reprises;
                     sessionsReprises += int(candidats[0].occupes.size());
                     interruptionsReprises += candidats[0].inter;
+                    attentesReprises += candidats[0].attente;
                 } else if (l.startsWith(QStringLiteral("A "))) {
                     enCours = LireAction(l);
                     QVERIFY2(enCours, qPrintable(l));
@@ -593,12 +884,18 @@ private Q_SLOTS:
                 candidats << apres;
             }
             t0 += Pas;
+            // Half the next starts fall on a later day, one or two days on.
+            if (alea.bounded(2) == 0 || QDateTime::fromSecsSinceEpoch(t0, Qt::UTC).time() > QTime(23, 0)) {
+                const QDate jour = jourDe(t0).addDays(1 + alea.bounded(2));
+                t0 = QDateTime(jour, QTime(6, 0), Qt::UTC).toSecsSinceEpoch() + alea.bounded(4 * 3600);
+                ++autreJour;
+            }
 
-            // Never a day file set aside, never a journal: the day goes on in
-            // its own files.
+            // Never a day file set aside, never a journal kept aside: each day
+            // goes on in its own file.
             for (const QString &entree : Entrees(dossier.path()))
-                QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-5-3-2004\\.txt|DBDEMOS\\.sqlite|Prix|Tavelis\\."
-                                                           "journal|Tavelis\\.verrou(\\.rmlock)?|\\..*)$"))
+                QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-[0-9]+-[0-9]+-[0-9]+\\.txt|DBDEMOS\\.sqlite|Prix|"
+                                                           "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|\\..*)$"))
                              .match(entree)
                              .hasMatch(),
                          qPrintable(entree));
@@ -606,8 +903,7 @@ private Q_SLOTS:
 
         // A last start, left to report, then ended normally from outside.
         QProcess dernier;
-        Demarrer(dernier, dossier.path(),
-                 {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0)});
+        demarrer(dernier, "-");
         QString ligne;
         QVERIFY(LireLigne(dernier, ligne, 60000));
         Tuer(dernier);
@@ -615,20 +911,31 @@ private Q_SLOTS:
         const auto trouve = std::find_if(candidats.begin(), candidats.end(),
                                          [&](const Modele &m) { return m.Signature() == ligne.mid(2); });
         QVERIFY2(trouve != candidats.end(), qPrintable(ligne));
-        // The day file holds the model's rows.
-        if (!trouve->cellules.isEmpty()) {
-            LecteurTexte lecteur(QStringLiteral("Bil-5-3-2004.txt"));
-            const TeteBilan tete = LireTeteBilan(lecteur);
-            QCOMPARE(tete.Lignes, int(trouve->cellules.size() / 6) + 1);
-            QList<QString> cellules;
-            LireCellulesBilan(lecteur, tete.Lignes - 1, 6, cellules);
-            QCOMPARE(QStringList(cellules), trouve->cellules);
+        // Every session accounted is in the file of its day, once: the files
+        // are the model's, no more, no less.
+        // ("Tc" on a day with none saves a file of one empty row.)
+        const std::map<QString, QStringList> attendus = trouve->Fichiers();
+        qint64 sessions = 0;
+        for (const auto &[nom, cellules] : attendus)
+            sessions += cellules.size() / 6;
+        const QStringList fichiers = FichiersDuDossier(QString(), "Bil-", ".txt");
+        for (const QString &nom : fichiers) {
+            const JourRelu jour = LireJourRelu(nom, 6);
+            QCOMPARE(jour.issue, JourRelu::Lu);
+            const auto attendu = attendus.find(nom);
+            QVERIFY2(attendu != attendus.end() || jour.Sessions(6) == 0, qPrintable(nom));
+            if (attendu != attendus.end())
+                QVERIFY2(QStringList(jour.cellules) == attendu->second, qPrintable(nom));
         }
-        qInfo("%d coupures en %lld ms: %d reprises vérifiées (%d après l'action en vol), %d coupures au démarrage; "
-              "%d actions finies, %d sessions en cours reprises en tout (jusqu'à %d à la fois), %d interruptions en "
-              "cours reprises; %lld lignes au bilan à la fin",
-              faites, chrono.elapsed(), reprises, enVol, precoces, actions, sessionsReprises, maxOccupes,
-              interruptionsReprises, qint64(trouve->cellules.size() / 6));
+        for (const auto &[nom, cellules] : attendus)
+            QVERIFY2(fichiers.contains(nom), qPrintable(nom));
+        qInfo("%d coupures en %lld ms: %d reprises vérifiées (%d après l'action en vol), %d coupures au démarrage, "
+              "%d au remplacement du journal, %d à celui d'un fichier du jour demandées; %d redémarrages un autre "
+              "jour; %d actions finies, %d sessions en cours reprises en tout (jusqu'à %d à la fois), %d "
+              "interruptions en cours et %d en attente d'OK reprises; %lld sessions comptabilisées dans %d fichiers "
+              "du jour, chacune une fois, aucune perdue",
+              faites, chrono.elapsed(), reprises, enVol, precoces, auJournal, auFichier, autreJour, actions,
+              sessionsReprises, maxOccupes, interruptionsReprises, attentesReprises, sessions, int(attendus.size()));
         QVERIFY(reprises > 0);
         QVERIFY(actions > 0);
     }
@@ -638,11 +945,11 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--enfant-verrou") == 0) {
         QApplication app(argc, argv);
-        return EnfantVerrou(argc >= 3 && std::strcmp(argv[2], "attendre") == 0);
+        return EnfantVerrou(argc >= 3 ? QByteArray(argv[2]) : QByteArray());
     }
-    if (argc == 4 && std::strcmp(argv[1], "--enfant-journee") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--enfant-journee") == 0) {
         QApplication app(argc, argv);
-        return EnfantJournee(QByteArray(argv[2]).toUInt(), QByteArray(argv[3]).toLongLong());
+        return EnfantJournee(QByteArray(argv[2]).toUInt(), QByteArray(argv[3]).toLongLong(), QByteArray(argv[4]));
     }
     QApplication app(argc, argv);
     TestArret test;

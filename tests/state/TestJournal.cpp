@@ -273,12 +273,12 @@ private Q_SLOTS:
             << Remplacer(l, 6, "poste 2 32703 9223372036854775807 300 1 9  h 5  mn 3  s") << false;
         QTest::newRow("heure contredite par l'instant")
             << Remplacer(l, 6, "poste 2 32703 1078477504 300 1 9  h 5  mn 3  s") << false;
-        // 9:05:03 on 1 January 2004: the right time of day, two months before
-        // the launch.
-        QTest::newRow("début deux mois avant le lancement")
-            << Remplacer(l, 6, "poste 2 32703 1072947903 300 1 9  h 5  mn 3  s") << false;
-        QTest::newRow("début 30 jours avant le lancement")
-            << Remplacer(l, 6, "poste 2 32703 1075885503 300 1 9  h 5  mn 3  s") << true;
+        // 9:05:03 on 4 March 2003: the right time of day, more than a year
+        // before the launch; on the 6th, within the year.
+        QTest::newRow("début plus d'un an avant le lancement")
+            << Remplacer(l, 6, "poste 2 32703 1046768703 300 1 9  h 5  mn 3  s") << false;
+        QTest::newRow("début un an avant le lancement")
+            << Remplacer(l, 6, "poste 2 32703 1046941503 300 1 9  h 5  mn 3  s") << true;
         QTest::newRow("lancement d'un autre jour") << Remplacer(l, 1, "lancement 2004-03-06 28800 1078473600") << false;
         QTest::newRow("lancement contredit") << Remplacer(l, 1, "lancement 2004-03-05 28801 1078473600") << false;
         QTest::newRow("fin retenue avant le début") << Remplacer(l, 8, "retenue 7 32400 1078477200 A") << false;
