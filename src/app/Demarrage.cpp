@@ -127,13 +127,55 @@ bool CreerSansEchec(void (*creer)())
 
 } // namespace
 
+namespace {
+
+QString QuestionAutreOrdinateur(const Verrouillage &verrou)
+{
+    QString ordinateur = QStringLiteral("un autre ordinateur");
+    if (verrou.memeNom)
+        ordinateur = QStringLiteral("un autre ordinateur, nommé lui aussi « %1 »").arg(verrou.ordinateur);
+    else if (!verrou.ordinateur.isEmpty())
+        ordinateur = QStringLiteral("l'ordinateur « %1 »").arg(verrou.ordinateur);
+    return QStringLiteral("Le dossier de travail est marqué comme ouvert par Tavelis sur %1 (processus %2).\n\n"
+                          "Si Tavelis n'y est plus ouvert (dossier copié ou restauré depuis cet ordinateur-là), "
+                          "choisissez OK : Tavelis reprend le dossier ici.\n\n"
+                          "Si Tavelis y est encore ouvert sur ce même dossier (dossier partagé), choisissez Annuler "
+                          "et fermez-le d'abord là-bas : deux Tavelis ne doivent jamais travailler dans le même "
+                          "dossier.")
+        .arg(ordinateur, QString::number(verrou.processus));
+}
+
+} // namespace
+
 bool PrendreDossier()
 {
-    switch (VerrouillerDossier(NomVerrou())) {
+    Verrouillage verrou = VerrouillerDossier(NomVerrou());
+    // Whether a copy still runs on another computer cannot be known from
+    // here: the operator says so, and only then is its lock taken over.
+    while (verrou.issue == IssueVerrou::AutreOrdinateur) {
+        if (!Confirmer(nullptr, QStringLiteral("Confirmation"), QuestionAutreOrdinateur(verrou)))
+            return false;
+        verrou = ReprendreVerrou(NomVerrou(), verrou);
+    }
+    switch (verrou.issue) {
     case IssueVerrou::Pris:
         return true;
+    case IssueVerrou::AutreOrdinateur: // not left by the loop above
+        return false;
     case IssueVerrou::DejaPris:
         RapportErreur(QStringLiteral("Tavelis est déjà ouvert dans ce dossier."));
+        return false;
+    case IssueVerrou::PasUnFichier:
+        RapportErreur(
+            verrou.dossier
+                ? QStringLiteral("Le dossier de travail contient un dossier nommé « %1 ». Ce nom est réservé au "
+                                 "fichier par lequel Tavelis marque le dossier comme ouvert : supprimez ou renommez "
+                                 "ce dossier, puis relancez Tavelis.")
+                      .arg(NomVerrou())
+                : QStringLiteral("Le dossier de travail contient un « %1 » qui n'est pas un fichier ordinaire (un "
+                                 "lien, un tube…). Ce nom est réservé au fichier par lequel Tavelis marque le dossier "
+                                 "comme ouvert : supprimez-le ou renommez-le, puis relancez Tavelis.")
+                      .arg(NomVerrou()));
         return false;
     case IssueVerrou::Impossible:
         // A folder that refuses the lock refuses the day files too; the

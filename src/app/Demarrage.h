@@ -11,8 +11,11 @@
 int ExecuterProgramme();
 
 // Takes the working folder's lock before any file is touched. When another
-// copy runs in this folder: the error box, and false (the program ends
-// without touching any file).
+// copy runs in this folder, or something else than a file bears the lock's
+// name: the error box, and false (the program ends without touching any
+// file). A lock written on another computer is taken over only when the
+// operator answers OK to the question naming that computer; Annuler gives
+// false.
 bool PrendreDossier();
 
 // Once the windows exist and the main window is shown: resumes the run that a
