@@ -105,22 +105,36 @@ QString CauseDossier(int numero)
     }
 }
 
-int ErreurDossier(const QString &dossier, const QString &cause)
+int ErreurDossier(const QByteArray &dossier, const QString &cause)
 {
     Ecrire(stderr,
-           QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n").arg(dossier, cause));
+           QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
+               .arg(NomMontrable(dossier), cause));
     return SortieDossier;
+}
+
+// Qt names files by text: the program would open its files in another
+// folder, or nowhere.
+int ErreurNomIllisible(const QByteArray &dossier, const EntreeDossier &entree)
+{
+    const QString cause = QStringLiteral("contient des octets qui ne sont pas du texte UTF-8 (notés \\xHH) ; "
+                                         "renommez le dossier en cause");
+    if (entree.chemin == dossier)
+        return ErreurDossier(dossier, QStringLiteral("son chemin ") + cause);
+    return ErreurDossier(dossier, QStringLiteral("le chemin « %1 » ").arg(NomMontrable(entree.chemin)) + cause);
 }
 
 // Creates the folder when it is missing (with its parents), makes it the
 // working folder and checks that the program can write its files there.
 // Returns 0, or the exit code after the message.
-int EntrerDossier(const QString &dossier)
+int EntrerDossier(const QByteArray &dossier)
 {
     const EntreeDossier entree = EntrerDossierTravail(dossier);
     switch (entree.etape) {
     case EntreeDossier::Reussie:
         return 0;
+    case EntreeDossier::NomIllisible:
+        return ErreurNomIllisible(dossier, entree);
     case EntreeDossier::Creation:
         return ErreurDossier(
             dossier, QStringLiteral("il n'existe pas et ne peut pas être créé (%1)").arg(CauseDossier(entree.numero)));
@@ -141,13 +155,14 @@ struct LigneCommande
     bool aide = false;
     bool version = false;
     bool dossierUtilisateur = false;
-    std::optional<QString> dossier;
+    // The bytes as given: they are the folder's name.
+    std::optional<QByteArray> dossier;
 };
 
 // Reads the options; returns the exit code of a wrong command.
 std::optional<int> Lire(int argc, char *argv[], LigneCommande &ligne)
 {
-    const QString prefixeDossier = QStringLiteral("--dossier=");
+    const QByteArray prefixeDossier = "--dossier=";
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
@@ -159,11 +174,12 @@ std::optional<int> Lire(int argc, char *argv[], LigneCommande &ligne)
         } else if (argument == QLatin1String("--dossier")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return ErreurUsage(QStringLiteral("l'option « --dossier » demande un nom de dossier"));
-            ligne.dossier = QString::fromLocal8Bit(argv[++i]);
-        } else if (argument.startsWith(prefixeDossier)) {
-            if (argument.size() == prefixeDossier.size())
+            ligne.dossier = QByteArray(argv[++i]);
+        } else if (QByteArray(argv[i]).startsWith(prefixeDossier)) {
+            const QByteArray dossier = QByteArray(argv[i]).mid(prefixeDossier.size());
+            if (dossier.isEmpty())
                 return ErreurUsage(QStringLiteral("l'option « --dossier » demande un nom de dossier"));
-            ligne.dossier = argument.mid(prefixeDossier.size());
+            ligne.dossier = dossier;
         } else if (argument.startsWith(u'-')) {
             return ErreurUsage(QStringLiteral("option inconnue « %1 »").arg(argument));
         } else {
@@ -175,15 +191,21 @@ std::optional<int> Lire(int argc, char *argv[], LigneCommande &ligne)
 
 // The folder to work in: --dossier, else TAVELIS_DOSSIER, else ~/Tavelis
 // with --dossier-utilisateur; none means the folder the program started in.
-std::optional<QString> DossierChoisi(const LigneCommande &ligne)
+std::optional<QByteArray> DossierChoisi(const LigneCommande &ligne)
 {
     if (ligne.dossier)
         return ligne.dossier;
-    const QString environnement = qEnvironmentVariable("TAVELIS_DOSSIER");
+    const QByteArray environnement = qgetenv("TAVELIS_DOSSIER");
     if (!environnement.isEmpty())
         return environnement;
-    if (ligne.dossierUtilisateur)
-        return QDir::home().filePath(QStringLiteral("Tavelis"));
+    if (ligne.dossierUtilisateur) {
+        QByteArray maison = qgetenv("HOME");
+        if (maison.isEmpty())
+            maison = QFile::encodeName(QDir::homePath());
+        if (!maison.endsWith('/'))
+            maison += '/';
+        return maison + "Tavelis";
+    }
     return std::nullopt;
 }
 
@@ -204,9 +226,16 @@ int main(int argc, char *argv[])
         Ecrire(stdout, QStringLiteral("tavelis " TAVELIS_VERSION "\n"));
         return 0;
     }
-    if (const std::optional<QString> dossier = DossierChoisi(ligne)) {
+    if (const std::optional<QByteArray> dossier = DossierChoisi(ligne)) {
         if (const int code = EntrerDossier(*dossier))
             return code;
+    } else if (const EntreeDossier courant = VerifierDossierCourant(); courant.etape != EntreeDossier::Reussie) {
+        QByteArray ici = courant.chemin;
+        if (ici.isEmpty())
+            ici = ".";
+        if (courant.etape == EntreeDossier::NomIllisible)
+            return ErreurNomIllisible(ici, courant);
+        return ErreurDossier(ici, CauseDossier(courant.numero));
     }
 
     // A stop signal during Qt's own start is kept for the program's loop,

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QtTest>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Runs the program itself: the options are read before Qt starts.
@@ -80,6 +83,29 @@ private:
         if (!vue || !enMarche)
             qWarning("%s", programme.readAllStandardError().constData());
         return vue && enMarche;
+    }
+
+    // Every name below `racine`, as bytes (Qt would show a byte that is not
+    // UTF-8 and its replacement alike).
+    static QList<QByteArray> Arborescence(const QByteArray &racine, const QByteArray &sous = {})
+    {
+        QList<QByteArray> noms;
+        DIR *dossier = ::opendir((racine + sous).constData());
+        if (!dossier)
+            return noms;
+        while (const dirent *entree = ::readdir(dossier)) {
+            const QByteArray nom(entree->d_name);
+            if (nom == "." || nom == "..")
+                continue;
+            const QByteArray chemin = sous + '/' + nom;
+            noms << chemin;
+            struct stat etat = {};
+            if (::lstat((racine + chemin).constData(), &etat) == 0 && S_ISDIR(etat.st_mode))
+                noms << Arborescence(racine, chemin);
+        }
+        ::closedir(dossier);
+        std::sort(noms.begin(), noms.end());
+        return noms;
     }
 
 private Q_SLOTS:
@@ -191,6 +217,112 @@ private Q_SLOTS:
             QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n").arg(complet, cause));
     }
 
+    void dossierNonUtf8_data()
+    {
+        // "@" is a fresh temporary folder holding "caf\xE9" (Latin-1, not
+        // UTF-8) with a Prix file, and "lien" leading to it; in the
+        // arguments and variables "\0351" is that byte.
+        QTest::addColumn<QString>("lancement");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("nom");    // the folder in the message
+        QTest::addColumn<QString>("chemin"); // the path at fault, when it is another
+        QTest::newRow("--dossier") << "@" << QStringList{"--dossier", "@/caf\\0351"} << ""
+                                   << ""
+                                   << "@/caf\\xE9"
+                                   << "";
+        QTest::newRow("--dossier=") << "@" << QStringList{"--dossier=@/caf\\0351"} << ""
+                                    << ""
+                                    << "@/caf\\xE9"
+                                    << "";
+        QTest::newRow("TAVELIS_DOSSIER") << "@" << QStringList{} << "TAVELIS_DOSSIER"
+                                         << "@/caf\\0351"
+                                         << "@/caf\\xE9"
+                                         << "";
+        QTest::newRow("relatif") << "@" << QStringList{"--dossier", "caf\\0351"} << ""
+                                 << ""
+                                 << "caf\\xE9"
+                                 << "";
+        QTest::newRow("à créer dedans") << "@" << QStringList{"--dossier", "@/caf\\0351/nouveau"} << ""
+                                        << ""
+                                        << "@/caf\\xE9/nouveau"
+                                        << "";
+        QTest::newRow("--dossier-utilisateur") << "@" << QStringList{"--dossier-utilisateur"} << "HOME"
+                                               << "@/caf\\0351"
+                                               << "@/caf\\xE9/Tavelis"
+                                               << "";
+        QTest::newRow("relatif, lancé dedans") << "@/caf\\0351" << QStringList{"--dossier", "nouveau"} << ""
+                                               << ""
+                                               << "nouveau"
+                                               << "@/caf\\xE9";
+        QTest::newRow("par un lien") << "@" << QStringList{"--dossier", "@/lien"} << ""
+                                     << ""
+                                     << "@/lien"
+                                     << "@/caf\\xE9";
+        QTest::newRow("sans option, lancé dedans") << "@/caf\\0351" << QStringList{} << ""
+                                                   << ""
+                                                   << "@/caf\\xE9"
+                                                   << "";
+    }
+
+    // A folder whose name is not UTF-8 is never turned into another one: it is
+    // refused in French, exit 1, and nothing is made anywhere.
+    void dossierNonUtf8()
+    {
+        QFETCH(QString, lancement);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, variable);
+        QFETCH(QString, valeur);
+        QFETCH(QString, nom);
+        QFETCH(QString, chemin);
+        DossierDeTravail dossier;
+        const QString base = QFileInfo(dossier.path()).canonicalFilePath();
+        const QByteArray racine = QFile::encodeName(base);
+        const QByteArray cafe = racine + "/caf\xE9";
+        QCOMPARE(::mkdir(cafe.constData(), 0755), 0);
+        const int prix = ::open((cafe + "/Prix").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(prix >= 0);
+        QCOMPARE(::write(prix, "60\r\n60\r\n60\r\n", 12), ssize_t(12));
+        ::close(prix);
+        QCOMPARE(::symlink(cafe.constData(), (racine + "/lien").constData()), 0);
+        const QList<QByteArray> avant = Arborescence(racine);
+        QCOMPARE(avant, (QList<QByteArray>{"/caf\xE9", "/caf\xE9/Prix", "/lien"}));
+
+        // Qt passes arguments as UTF-8 text: the shell writes the bytes.
+        const auto complet = [&base](QString texte) { return texte.replace(QStringLiteral("@"), base); };
+        QProcessEnvironment environnement = SansAffichage();
+        if (!variable.isEmpty())
+            environnement.insert(variable, complet(valeur));
+        QStringList commande{
+            QStringLiteral("-c"),
+            QStringLiteral("cd \"$(printf '%b' \"$1\")\" || exit 97; shift\n"
+                           "for v in TAVELIS_DOSSIER HOME; do\n"
+                           "  eval \"x=\\${$v-}\"; [ -n \"$x\" ] && export \"$v=$(printf '%b' \"$x\")\"\n"
+                           "done\n"
+                           "n=$#; while [ \"$n\" -gt 0 ]; do set -- \"$@\" \"$(printf '%b' \"$1\")\"; "
+                           "shift; n=$((n - 1)); done\n"
+                           "exec \"$@\""),
+            QStringLiteral("sh"), complet(lancement), QStringLiteral(TAVELIS_BINAIRE)};
+        for (const QString &argument : std::as_const(arguments))
+            commande << complet(argument);
+        QProcess programme;
+        programme.setProcessEnvironment(environnement);
+        programme.start(QStringLiteral("/bin/sh"), commande);
+        QVERIFY(programme.waitForFinished(30000));
+        const QString erreurs = QString::fromUtf8(programme.readAllStandardError());
+        const QString cause = QStringLiteral(
+            "contient des octets qui ne sont pas du texte UTF-8 (notés \\xHH) ; renommez le dossier en cause");
+        QCOMPARE(erreurs,
+                 QStringLiteral("tavelis : impossible de travailler dans le dossier « %1 » : %2.\n")
+                     .arg(complet(nom),
+                          chemin.isEmpty() ? QStringLiteral("son chemin ") + cause
+                                           : QStringLiteral("le chemin « %1 » ").arg(complet(chemin)) + cause));
+        QCOMPARE(programme.exitCode(), 1);
+        QCOMPARE(programme.readAllStandardOutput(), QByteArray());
+        QCOMPARE(Arborescence(racine), avant);
+    }
+
     void dossierProtege_data()
     {
         QTest::addColumn<QString>("chemin");
@@ -268,6 +400,8 @@ private Q_SLOTS:
                                                                      << "env";
         QTest::newRow("le dernier --dossier") << QStringList{"--dossier", "@/un", "--dossier", "@/deux"} << ""
                                               << "deux";
+        QTest::newRow("--dossier en UTF-8") << QStringList{"--dossier", "@/café"} << ""
+                                            << "café";
     }
 
     // The program runs in the chosen folder, created when missing: its
