@@ -746,6 +746,83 @@ void EcrivainTexte::Valider()
     }
 }
 
+bool PreparerReserve(const QString &reserve)
+{
+    const QByteArray chemin = CheminSysteme(reserve);
+    Descripteur fichier;
+    fichier.fd = Ouvrir(chemin, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fichier.fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fichier.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_size >= TailleReserve && st.st_blocks * 512 >= TailleReserve)
+        return true;
+    // Allocated now, while there is room: a full disk later takes nothing.
+    if (::posix_fallocate(fichier.fd, 0, TailleReserve) != 0 || ::fsync(fichier.fd) != 0) {
+        ::unlink(chemin.constData());
+        return false;
+    }
+    return true;
+}
+
+void RemplacerParReserve(const QString &nom, const QString &reserve, const QByteArray &octets)
+{
+    using Pannes::Etape;
+    const auto ordinaire = [&] {
+        EcrivainTexte fichier(nom);
+        fichier.EcrireOctets(octets);
+        fichier.Valider();
+    };
+    const QByteArray cible = CheminSysteme(nom);
+    // A link or anything but a plain file under the name: the ordinary
+    // replacement knows what to do with it.
+    struct stat st = {};
+    const bool autre = ::lstat(cible.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (autre || octets.size() >= TailleReserve || !PreparerReserve(reserve))
+        return ordinaire();
+    const QByteArray cheminReserve = CheminSysteme(reserve);
+
+    Controler(Etape::Ouverture, nom);
+    Descripteur fichier;
+    fichier.fd = Ouvrir(cheminReserve, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fichier.fd < 0)
+        Echec(errno);
+    // The whole spare, so that nothing of an older text is left after the
+    // end mark; its blocks are allocated, so a full disk does not refuse it.
+    QByteArray contenu = octets;
+    contenu += CtrlZ;
+    contenu.append(TailleReserve - contenu.size(), '\0');
+    EcrireTout(fichier.fd, contenu, nom);
+    Controler(Etape::Synchronisation, nom);
+    if (::fsync(fichier.fd) != 0 && errno != EINVAL)
+        Echec(errno);
+    Controler(Etape::Fermeture, nom);
+    if (::close(fichier.Liberer()) != 0 && errno != EINTR)
+        Echec(errno);
+
+    Controler(Etape::Renommage, nom);
+    bool echange = true;
+    if (::renameat2(AT_FDCWD, cheminReserve.constData(), AT_FDCWD, cible.constData(), RENAME_EXCHANGE) != 0) {
+        // No file yet, or no swap on this file system: the spare becomes the
+        // file.
+        if ((errno != ENOENT && errno != EINVAL && errno != ENOSYS) ||
+            ::rename(cheminReserve.constData(), cible.constData()) != 0)
+            Echec(errno);
+        echange = false;
+    }
+    const qsizetype barre = cible.lastIndexOf('/');
+    const QByteArray dossier = barre < 0 ? QByteArray(".") : cible.left(barre + 1);
+    const int fdDossier = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdDossier >= 0) {
+        ::fsync(fdDossier);
+        ::close(fdDossier);
+    }
+    // A new spare while there is room.
+    if (!echange)
+        PreparerReserve(reserve);
+}
+
 QString PremierNomLibre(const QString &nom, const std::function<bool(const QString &)> &prendre)
 {
     const qsizetype barre = nom.lastIndexOf(u'/');

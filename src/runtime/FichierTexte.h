@@ -160,6 +160,18 @@ private:
     int m_fdTemp = -1;
 };
 
+// Replaces a small file atomically even on a full disk. Its spare `reserve`
+// holds TailleReserve bytes allocated beforehand: the text goes into the
+// spare in place, followed by a Ctrl-Z (the end of readable text) and zeros,
+// is synced, and the two names are swapped in one step, so that the old file
+// is the next spare. Without a spare, or a text longer than it, or where the
+// file system cannot swap names: the replacement of EcrivainTexte. Raises
+// ErreurES.
+void RemplacerParReserve(const QString &nom, const QString &reserve, const QByteArray &octets);
+constexpr qint64 TailleReserve = 16 * 1024;
+// Makes the spare when it is missing; false when the folder refuses it.
+bool PreparerReserve(const QString &reserve);
+
 // Appends the text in the ANSI code page followed by CR LF, as EcrireLigne
 // writes it: for lines built ahead of a save.
 void AjouterLigneAnsi(QByteArray &octets, QStringView texte);

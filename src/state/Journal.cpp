@@ -596,12 +596,25 @@ LectureJournal LireJournal(const QString &nom)
     return lecture;
 }
 
+namespace {
+
+// ".Tavelis.journal.reserve", beside the journal.
+QString ReserveDe(const QString &nom)
+{
+    const qsizetype barre = nom.lastIndexOf(u'/');
+    return nom.left(barre + 1) + u'.' + nom.mid(barre + 1) + QStringLiteral(".reserve");
+}
+
+} // namespace
+
 void EcrireJournal(const QString &nom, const ContenuJournal &contenu)
 {
-    EcrivainTexte fichier(nom);
+    QByteArray octets;
     for (const QString &ligne : LignesJournal(contenu))
-        fichier.EcrireLigne(ligne);
-    fichier.Valider();
+        AjouterLigneAnsi(octets, ligne);
+    // A full disk must not stop the journal: it is what keeps the sessions
+    // that a day file could not take.
+    RemplacerParReserve(nom, ReserveDe(nom), octets);
 }
 
 QString MettreJournalDeCote(const QString &nom)
@@ -635,6 +648,8 @@ Courant &Journal()
 void ActiverJournal(const QString &nom)
 {
     Journal().nom = nom;
+    // Made while the disk has room, for the day it has none.
+    PreparerReserve(ReserveDe(nom));
 }
 
 void DesactiverJournal()
@@ -665,7 +680,9 @@ void CloreJournal()
     if (!JournalActif())
         return;
     // A session whose save failed still needs the journal.
-    if (!UnPosteOccupe(Etat()) && Etat().NonEnregistrees.isEmpty())
+    if (!UnPosteOccupe(Etat()) && Etat().NonEnregistrees.isEmpty()) {
         SupprimerFichier(Journal().nom);
+        SupprimerFichier(ReserveDe(Journal().nom));
+    }
     DesactiverJournal();
 }

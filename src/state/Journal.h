@@ -138,7 +138,8 @@ struct LectureJournal
 };
 // Reads the journal file; an unreadable file is Illisible, never an error.
 LectureJournal LireJournal(const QString &nom);
-// Replaces the file atomically. Raises ErreurES.
+// Replaces the file atomically, even on a full disk once its spare exists
+// (the spare is made by ActiverJournal). Raises ErreurES.
 void EcrireJournal(const QString &nom, const ContenuJournal &contenu);
 // Moves an unreadable journal to the first free "<base>-<n><ext>" name, never
 // replacing a file; returns that name. Raises ErreurES.
@@ -150,7 +151,8 @@ QString MettreJournalDeCote(const QString &nom);
 // returns that name. Raises ErreurES.
 QString GarderJournal(const QString &nom);
 
-// From now on every NoterJournal writes the file `nom`.
+// From now on every NoterJournal writes the file `nom`; its spare for a full
+// disk is made now, while there is room.
 void ActiverJournal(const QString &nom);
 void DesactiverJournal();
 bool JournalActif();

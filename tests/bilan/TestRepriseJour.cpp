@@ -155,7 +155,8 @@ private Q_SLOTS:
         for (auto f = fichiers.cbegin(); f != fichiers.cend(); ++f) {
             QFile sortie(f.key());
             QVERIFY(sortie.open(QIODevice::WriteOnly));
-            sortie.write(Fichier(f.value()));
+            // "Tc" before any accounting saves the grid's one empty row.
+            sortie.write(Fichier(f.value(), f.value().isEmpty() ? 2 : -1));
         }
 
         const RepriseJournee reprise = ReconcilierJournal(journal, QDate(2004, 3, jour), 6);

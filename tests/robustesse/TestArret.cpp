@@ -776,7 +776,9 @@ private Q_SLOTS:
         if (occupes.isEmpty()) {
             QCOMPARE(Entrees(dossier.path()), QStringList{QStringLiteral("DBDEMOS.sqlite")});
         } else {
-            QCOMPARE(Entrees(dossier.path()), (QStringList{QStringLiteral("DBDEMOS.sqlite"), NomJournal()}));
+            QCOMPARE(Entrees(dossier.path()),
+                     (QStringList{QStringLiteral(".Tavelis.journal.reserve"), QStringLiteral("DBDEMOS.sqlite"),
+                                  NomJournal()}));
             const LectureJournal lecture = LireJournal(dossier.filePath(NomJournal()));
             QCOMPARE(lecture.issue, LectureJournal::Lu);
             QVERIFY(lecture.contenu.Postes == contenu.Postes);

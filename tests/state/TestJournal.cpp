@@ -121,14 +121,19 @@ private Q_SLOTS:
         m_dossier.reset();
     }
 
-    // The lines of a full journal, byte for byte on disk.
+    // The lines of a full journal, byte for byte on disk: written into its
+    // spare, they end with Ctrl-Z, the rest of the spare zeros.
     void lignes()
     {
         QCOMPARE(LignesJournal(Complet()), LignesCompletes);
         EcrireJournal(NomJournal(), Complet());
         QFile fichier(NomJournal());
         QVERIFY(fichier.open(QIODevice::ReadOnly));
-        QCOMPARE(fichier.readAll(), Octets(LignesCompletes));
+        QByteArray attendu = Octets(LignesCompletes) + '\x1a';
+        attendu.append(TailleReserve - attendu.size(), '\0');
+        QCOMPARE(fichier.readAll(), attendu);
+        // The first write took the spare: a new one is ready.
+        QVERIFY(QFile::exists(QStringLiteral(".Tavelis.journal.reserve")));
     }
 
     // Written and read back: the same contents, through the lines and
