@@ -44,6 +44,9 @@ DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut)
         return DebutSession{true, QString(), abandonnee};
     }
     etat.TempsInter[static_cast<std::size_t>(n)] = 0;
+    // OK marks busy posts only: a mark here was left by an accounting whose
+    // save failed, and belongs to no outage of this session.
+    etat.InterSignalee[static_cast<std::size_t>(n)] = false;
     session.Occupe = true;
     session.TexteDebut = TexteHeure(debut.h, debut.m, debut.s);
     session.SecDebut = SecondesJour(debut.h, debut.m, debut.s);

@@ -453,6 +453,17 @@ private Q_SLOTS:
         QCOMPARE(Etat().InterSignalee[13], true);
         QVERIFY(!QFile::exists("Bil-5-3-2004.txt"));
         banc.boites.Acquitter();
+
+        // The next customer on the post gets no outage deducted that no OK
+        // confirmed during their session.
+        Banc::Heure(10, 0, 0);
+        Reinitialiser(13);
+        Banc::Interruption("Button1");
+        Banc::Heure(10, 30, 0);
+        Banc::Interruption("Button2");
+        Banc::Heure(11, 0, 0);
+        Comptabiliser(13);
+        QCOMPARE(Texte(13, "TempCon"), QStringLiteral("60 mn"));
     }
 
     // A session across midnight bills its real length; the row goes into the

@@ -242,10 +242,12 @@ private Q_SLOTS:
         QCOMPARE(session.TexteDebut, refuse ? QStringLiteral("8  h 0  mn 0  s") : QStringLiteral("9  h 5  mn 3  s"));
         QCOMPARE(debut.TexteDebut, refuse ? QString() : QStringLiteral("9  h 5  mn 3  s"));
         QCOMPARE(session.SecDebut, refuse ? 8 * 3600 : 32703);
+        // A started session has no outage mark yet: one left by a failed
+        // save is not its own.
+        QCOMPARE(etat.InterSignalee[7], refuse);
         // Left as they are, refused or not.
         QCOMPARE(etat.DeconnexionEnCours, interruption);
         QCOMPARE(etat.TempsInter[8], 88);
-        QCOMPARE(etat.InterSignalee[7], true);
         QCOMPARE(session.Somme, 12.5);
         QCOMPARE(session.Profil, QStringLiteral("Abonné"));
     }
