@@ -750,7 +750,11 @@ bool PreparerReserve(const QString &reserve)
 {
     const QByteArray chemin = CheminSysteme(reserve);
     Descripteur fichier;
-    fichier.fd = Ouvrir(chemin, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+    constexpr int Drapeaux = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    fichier.fd = Ouvrir(chemin, Drapeaux);
+    const bool cree = fichier.fd < 0 && errno == ENOENT;
+    if (cree)
+        fichier.fd = Ouvrir(chemin, Drapeaux | O_CREAT | O_EXCL, 0666);
     if (fichier.fd < 0)
         return false;
     struct stat st = {};
@@ -759,11 +763,11 @@ bool PreparerReserve(const QString &reserve)
     if (st.st_size >= TailleReserve && st.st_blocks * 512 >= TailleReserve)
         return true;
     // Allocated now, while there is room: a full disk later takes nothing.
-    if (::posix_fallocate(fichier.fd, 0, TailleReserve) != 0 || ::fsync(fichier.fd) != 0) {
+    if (::posix_fallocate(fichier.fd, 0, TailleReserve) == 0 && ::fsync(fichier.fd) == 0)
+        return true;
+    if (cree)
         ::unlink(chemin.constData());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void RemplacerParReserve(const QString &nom, const QString &reserve, const QByteArray &octets)

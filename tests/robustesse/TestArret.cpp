@@ -51,9 +51,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,8 +158,23 @@ void TuerAuRemplacement(const QByteArray &consigne)
     });
 }
 
+// Fills the file system of the working folder to its last byte.
+void RemplirDisque()
+{
+    const int fd = ::open(".plein", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ::_exit(10);
+    const QByteArray bloc(1 << 20, 'x');
+    for (qsizetype taille = bloc.size(); taille > 0; taille /= 16)
+        while (::write(fd, bloc.constData(), size_t(taille)) > 0) {}
+    ::close(fd);
+}
+
 // "--enfant-journee <seed> <start> <kill order>": the whole program in the
-// working folder, as main starts it, then actions until killed.
+// working folder, as main starts it, then actions until killed. "P<a>-<b>-<c>"
+// fills the disk before action a and frees it before action b, which is a
+// "Tc" to save again; the saves between fail ("Disque plein."). From action
+// c on, the next replacement of a file kills it.
 int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 {
     BoitesTest boites;
@@ -186,9 +203,29 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     boites.Acquitter();
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
     TuerAuRemplacement(consigne);
+    qint64 remplir = -1, liberer = -1, tuer = -1;
+    if (consigne.startsWith('P')) {
+        const QList<QByteArray> bornes = consigne.mid(1).split('-');
+        remplir = bornes.value(0).toLongLong();
+        liberer = bornes.value(1).toLongLong();
+        tuer = bornes.value(2).toLongLong();
+    }
+    bool plein = false;
 
     QRandomGenerator alea(graine);
     for (qint64 k = 1;; ++k) {
+        if (k == remplir) {
+            RemplirDisque();
+            plein = true;
+            Ecrire(QStringLiteral("PLEIN"));
+        } else if (k == liberer) {
+            ::unlink(".plein");
+            plein = false;
+            Ecrire(QStringLiteral("LIBRE"));
+        }
+        // Killed at the next replacement, the disk still full.
+        if (k == tuer)
+            TuerAuRemplacement(k % 2 ? "J1" : "B1");
         const qint64 t = debut + Pas * k;
         const EtatJournee &etat = Etat();
         QList<int> libres, occupes;
@@ -206,7 +243,7 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
         if (!occupes.isEmpty() || FenInter->AttenteOk)
             choix << u'O';
         choix << u'T';
-        const QChar action = choix[alea.bounded(int(choix.size()))];
+        const QChar action = k == liberer ? u'T' : choix[alea.bounded(int(choix.size()))];
         int poste = 0;
         if (action == u'R')
             poste = libres[alea.bounded(int(libres.size()))];
@@ -227,6 +264,13 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
         } else {
             FenBilan->Montrer();
             Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
+        }
+        // On a full disk the day file's save fails, after the accounting;
+        // the journal, in its spare, never does.
+        if (plein && (action == u'C' || action == u'T') && boites.montrees.size() == 1 &&
+            boites.montrees[0].texte == u"Disque plein.") {
+            boites.Acquitter();
+            Ecrire(QStringLiteral("P"));
         }
         if (!boites.montrees.isEmpty()) {
             Ecrire(QStringLiteral("X ") + boites.montrees.first().texte);
@@ -493,6 +537,28 @@ void Tuer(QProcess &processus)
         ::kill(pid_t(pid), SIGKILL);
     processus.waitForFinished(30000);
 }
+
+// A tmpfs of a few megabytes mounted on `chemin` (as root), unmounted at the
+// end; without the right to mount, a plain folder.
+struct DisqueRestreint
+{
+    QString chemin;
+    bool monte = false;
+    int erreur = 0;
+
+    explicit DisqueRestreint(const QString &c)
+        : chemin(c)
+    {
+        QDir().mkpath(chemin);
+        monte = ::mount("tmpfs", QFile::encodeName(chemin).constData(), "tmpfs", 0, "size=8m,mode=0755") == 0;
+        erreur = monte ? 0 : errno;
+    }
+    ~DisqueRestreint()
+    {
+        if (monte)
+            ::umount2(QFile::encodeName(chemin).constData(), MNT_DETACH);
+    }
+};
 
 } // namespace
 
@@ -794,6 +860,13 @@ private Q_SLOTS:
         qInfo("graine %u (TAVELIS_GRAINE=%u pour rejouer), %d coupures, %d s au plus", graine, graine, coupures, duree);
         QRandomGenerator alea(graine);
         DossierDeTravail dossier;
+        // The day on a small file system of its own, which the children fill
+        // and free.
+        DisqueRestreint disque(dossier.path() + QStringLiteral("/disque"));
+        if (!disque.monte)
+            qInfo("pas de tmpfs (%s) : pas de disque plein", std::strerror(disque.erreur));
+        QDir::setCurrent(disque.chemin);
+        const QString dossierTravail = disque.chemin;
         Banc::EcrireFichier(QStringLiteral("Prix"), Prix60);
 
         QElapsedTimer chrono;
@@ -801,7 +874,7 @@ private Q_SLOTS:
         QList<Modele> candidats{Modele{}};
         qint64 t0 = Debut;
         int faites = 0, reprises = 0, precoces = 0, enVol = 0, actions = 0, autreJour = 0;
-        int auJournal = 0, auFichier = 0;
+        int auJournal = 0, auFichier = 0, pleins = 0, sauvegardesRatees = 0, tuesPlein = 0;
         int sessionsReprises = 0, interruptionsReprises = 0, attentesReprises = 0, maxOccupes = 0;
         qint64 demarrageMs = 300;
         const auto jourDe = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).date(); };
@@ -809,17 +882,24 @@ private Q_SLOTS:
             // A start on a later date than the day's file.
             for (Modele &m : candidats)
                 m.NouveauJour(jourDe(t0));
-            Demarrer(enfant, dossier.path(),
+            Demarrer(enfant, dossierTravail,
                      {QStringLiteral("--enfant-journee"), QString::number(alea.generate()), QString::number(t0),
                       QString::fromLatin1(consigne)});
         };
         for (; faites < coupures && chrono.elapsed() < qint64(duree) * 1000; ++faites) {
             // One start in three dies at a replacement of the journal or of
             // a day file, the others at a random moment.
+            // One in six fills the disk for a few actions.
             QByteArray consigne = "-";
             if (const quint32 tirage = alea.bounded(6); tirage < 2) {
                 consigne = (tirage == 0 ? "J" : "B") + QByteArray::number(1 + alea.bounded(3));
                 ++(tirage == 0 ? auJournal : auFichier);
+            } else if (tirage == 2 && disque.monte) {
+                const quint32 debut = 1 + alea.bounded(3), fin = debut + 1 + alea.bounded(6);
+                // Half of them killed on the full disk.
+                const quint32 tuer = alea.bounded(2) ? debut + alea.bounded(fin - debut) : 0;
+                consigne =
+                    'P' + QByteArray::number(debut) + '-' + QByteArray::number(fin) + '-' + QByteArray::number(tuer);
             }
             QProcess enfant;
             QElapsedTimer vie;
@@ -846,6 +926,7 @@ private Q_SLOTS:
                 lignes.prepend(ligne);
 
             std::optional<Action> enCours;
+            bool plein = false;
             for (const QString &l : std::as_const(lignes)) {
                 QVERIFY2(!l.startsWith(u'X') && !l.startsWith(u'V'), qPrintable(l));
                 if (l.startsWith(QStringLiteral("E "))) {
@@ -871,6 +952,13 @@ private Q_SLOTS:
                     QVERIFY2(enCours, qPrintable(l));
                     QCOMPARE(candidats.size(), 1);
                     t0 = enCours->t + Pas;
+                } else if (l == u"PLEIN") {
+                    ++pleins;
+                    plein = true;
+                } else if (l == u"LIBRE") {
+                    plein = false;
+                } else if (l == u"P") {
+                    ++sauvegardesRatees;
                 } else if (l == u"F") {
                     QVERIFY(enCours);
                     QVERIFY2(candidats[0].Appliquer(*enCours), qPrintable(l));
@@ -885,6 +973,11 @@ private Q_SLOTS:
                 QVERIFY(apres.Appliquer(*enCours));
                 candidats << apres;
             }
+            // Killed with the disk full: room is made before the next start.
+            if (QFile::exists(QStringLiteral(".plein"))) {
+                tuesPlein += plein;
+                QVERIFY(QFile::remove(QStringLiteral(".plein")));
+            }
             t0 += Pas;
             // Half the next starts fall on a later day, one or two days on.
             if (alea.bounded(2) == 0 || QDateTime::fromSecsSinceEpoch(t0, Qt::UTC).time() > QTime(23, 0)) {
@@ -895,7 +988,7 @@ private Q_SLOTS:
 
             // Never a day file set aside, never a journal kept aside: each day
             // goes on in its own file.
-            for (const QString &entree : Entrees(dossier.path()))
+            for (const QString &entree : Entrees(dossierTravail))
                 QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-[0-9]+-[0-9]+-[0-9]+\\.txt|DBDEMOS\\.sqlite|Prix|"
                                                            "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|\\..*)$"))
                              .match(entree)
@@ -938,6 +1031,9 @@ private Q_SLOTS:
               "du jour, chacune une fois, aucune perdue",
               faites, chrono.elapsed(), reprises, enVol, precoces, auJournal, auFichier, autreJour, actions,
               sessionsReprises, maxOccupes, interruptionsReprises, attentesReprises, sessions, int(attendus.size()));
+        qInfo("disque plein %d fois: %d sauvegardes refusées (\"Disque plein.\"), %d coupures disque plein", pleins,
+              sauvegardesRatees, tuesPlein);
+        QDir::setCurrent(dossier.path());
         QVERIFY(reprises > 0);
         QVERIFY(actions > 0);
     }
