@@ -268,6 +268,14 @@ int ExecuterProgramme()
 void TerminerJournee()
 {
     try {
+        // Sessions whose save failed: one more try, so that the journal can
+        // go with them in the day file.
+        if (JournalActif() && !Etat().NonEnregistrees.isEmpty() && FenBilan)
+            FenBilan->Sauve();
+    } catch (const Erreur &erreur) {
+        std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
+    }
+    try {
         CloreJournal();
     } catch (const Erreur &erreur) {
         std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));

@@ -494,6 +494,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suite");
         QTest::newRow("Tc une fois la place libérée") << "Tc";
         QTest::newRow("Td une fois la place libérée") << "Td";
+        QTest::newRow("Quitter une fois la place libérée") << "Quitter";
         QTest::newRow("tué, repris le même jour") << "même jour";
         QTest::newRow("tué, repris le lendemain") << "lendemain";
     }
@@ -522,6 +523,14 @@ private Q_SLOTS:
         QVERIFY(journal.Postes.isEmpty());
         const QStringList ligne2 = Ligne(2);
 
+        if (suite == u"Quitter") {
+            // Quit with every post free: the save is tried once more, and the
+            // journal goes with the session in the day file.
+            Terminer();
+            QCOMPARE(LigneFichier(m_dossier->filePath("Bil-5-3-2004.txt"), 0), QStringLiteral("3"));
+            QVERIFY(!QFile::exists(m_dossier->filePath(NomJournal())));
+            return;
+        }
         if (suite == u"Tc" || suite == u"Td") {
             FenBilan->Montrer();
             Banc::Cliquer(FenBilan, suite == u"Tc" ? "SpeedButton3" : "SpeedButton2");
