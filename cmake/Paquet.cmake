@@ -1,6 +1,51 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB, or
 # bash scripts/paquet.sh): the program on the PATH, its launcher in the desktop
-# menu with its icon, and the operator's guide with its screenshots.
+# menu with its icon, its manual page, the operator's guide with its
+# screenshots (Markdown, and HTML for F1), the changelog and the copyright.
+
+# The documents the package installs are made in the build folder, docs/:
+# the guide in HTML with its screenshots beside it (the layout it has once
+# installed, so that the program finds the build's copy when it is not
+# installed), the manual page and the changelog compressed as Debian wants.
+find_program(TAVELIS_PANDOC pandoc)
+if(NOT TAVELIS_PANDOC)
+  message(FATAL_ERROR "pandoc makes the guide's HTML: bash scripts/deps.sh installs it")
+endif()
+set(TAVELIS_DOCS_CONSTRUITS ${PROJECT_BINARY_DIR}/docs)
+set(sources_docs ${PROJECT_SOURCE_DIR}/docs)
+file(MAKE_DIRECTORY ${TAVELIS_DOCS_CONSTRUITS}/captures)
+file(GLOB captures CONFIGURE_DEPENDS ${sources_docs}/captures/*.png)
+set(docs_construits)
+foreach(capture IN LISTS captures)
+  get_filename_component(nom ${capture} NAME)
+  add_custom_command(OUTPUT ${TAVELIS_DOCS_CONSTRUITS}/captures/${nom}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${capture} ${TAVELIS_DOCS_CONSTRUITS}/captures/${nom}
+                     DEPENDS ${capture} VERBATIM)
+  list(APPEND docs_construits ${TAVELIS_DOCS_CONSTRUITS}/captures/${nom})
+endforeach()
+# GitHub's Markdown, so that the table of contents' links find the same
+# anchors as on the forge; the template keeps the page free of any remote
+# resource.
+add_custom_command(OUTPUT ${TAVELIS_DOCS_CONSTRUITS}/guide.html
+                   COMMAND ${TAVELIS_PANDOC} --from=gfm --to=html5 --template=${sources_docs}/paquet/modele-guide.html
+                           "--metadata=pagetitle:Tavelis — guide de l'exploitant"
+                           --output=${TAVELIS_DOCS_CONSTRUITS}/guide.html ${sources_docs}/guide.md
+                   DEPENDS ${sources_docs}/guide.md ${sources_docs}/paquet/modele-guide.html VERBATIM)
+foreach(document tavelis.1 paquet/changelog)
+  get_filename_component(nom ${document} NAME)
+  add_custom_command(OUTPUT ${TAVELIS_DOCS_CONSTRUITS}/${nom}.gz
+                     COMMAND gzip -9n -c ${sources_docs}/${document} > ${TAVELIS_DOCS_CONSTRUITS}/${nom}.gz
+                     DEPENDS ${sources_docs}/${document})
+endforeach()
+add_custom_target(tavelis_docs ALL DEPENDS ${docs_construits} ${TAVELIS_DOCS_CONSTRUITS}/guide.html
+                  ${TAVELIS_DOCS_CONSTRUITS}/tavelis.1.gz ${TAVELIS_DOCS_CONSTRUITS}/changelog.gz)
+# Building the program builds its guide: F1 opens it.
+add_dependencies(tavelis_ihm tavelis_docs)
+# Where F1 finds the guide: beside the installed program, else in this build.
+file(RELATIVE_PATH guide_html_depuis_programme /${CMAKE_INSTALL_BINDIR} /${TAVELIS_DOCDIR}/guide.html)
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/toolkit/Guide.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src APPEND PROPERTY COMPILE_DEFINITIONS
+             TAVELIS_GUIDE_INSTALLE="${guide_html_depuis_programme}"
+             TAVELIS_GUIDE_CONSTRUIT="${TAVELIS_DOCS_CONSTRUITS}/guide.html")
 
 # Installing (and cpack) builds nothing: what it installs is the program, which
 # is built first; the package test must not rebuild the tests it runs among.
@@ -10,15 +55,26 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/tavelis.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tavelis.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${TAVELIS_DOCDIR})
+# The strip of cpack (CPACK_STRIP_FILES) keeps the .comment and .note
+# sections; Debian's own strip removes them too.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note --strip-unneeded
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavelis\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md ${TAVELIS_DOCS_CONSTRUITS}/guide.html
+              ${PROJECT_SOURCE_DIR}/docs/paquet/copyright ${TAVELIS_DOCS_CONSTRUITS}/changelog.gz
+        DESTINATION ${TAVELIS_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/captures DESTINATION ${TAVELIS_DOCDIR}
         FILES_MATCHING PATTERN "*.png")
+install(FILES ${TAVELIS_DOCS_CONSTRUITS}/tavelis.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavelis)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavelis")
-set(CPACK_PACKAGE_CONTACT "Projet Tavelis <tavelis@example.org>")
+# The project's maintainers, under the address of the repository's commits.
+set(CPACK_PACKAGE_CONTACT "Mainteneurs de Tavelis <maintainers@users.noreply.c-seed-0cd9b185.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "comptoir de cybercafé : sessions, tarifs, bilans du jour, abonnés")
 # Under the summary line; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -29,22 +85,23 @@ comptabilisation, consultation et impression des jours enregistrés,
 registre des abonnés.
 
 Le lanceur « Tavelis » du menu démarre le programme dans le dossier
-~/Tavelis, créé au besoin. Le guide de l'exploitant est dans
-/usr/share/doc/tavelis/guide.md.")
+~/Tavelis, créé au besoin. La touche F1 ouvre le guide de l'exploitant,
+/usr/share/doc/tavelis/guide.html, dans le navigateur.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # dpkg-shlibdeps names the libraries the program links (the Qt 6 run-time
-# libraries, libc, libstdc++) with their versions; the list adds what the
-# program loads at run time, which it cannot see: the SQLite driver, Qt Charts
-# for the period summary, the fonts of the windows, Qt's French dialogs.
+# libraries with Qt Charts, libc, libstdc++) with their versions; the list
+# adds what the program loads at run time, which it cannot see: the SQLite
+# driver, the fonts of the windows, Qt's French dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(dependances
   "libqt6sql6-sqlite (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})"
-  "libqt6charts6 (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})"
   fonts-liberation qt6-translations-l10n)
 list(JOIN dependances ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# F1 hands the guide to xdg-open, which starts the desktop's browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package tavelis_<version>_amd64.deb in the project folder:
-# a Release build in build-paquet (no tests, no benchmark), CPack, then the
-# package checks of scripts/verifier-paquet.sh. Install it with
+# a Release build in build-paquet (no tests, no benchmark) with Debian's
+# hardening flags, CPack, then the package checks of scripts/verifier-paquet.sh
+# (lintian's included, its hardening notes too). Install it with
 #   sudo apt install ./tavelis_<version>_amd64.deb
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,14 +11,15 @@ build="$racine/build-paquet"
 lanceur=()
 command -v ccache >/dev/null && lanceur=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTAVELIS_TESTS=OFF -DTAVELIS_BENCH=OFF -DTAVELIS_FUZZ=OFF -DTAVELIS_SANITIZE=OFF "${lanceur[@]}"
-cmake --build "$build" -j"$(nproc)" --target tavelis
+  -DTAVELIS_TESTS=OFF -DTAVELIS_BENCH=OFF -DTAVELIS_FUZZ=OFF -DTAVELIS_SANITIZE=OFF -DTAVELIS_DURCI=ON \
+  "${lanceur[@]}"
+cmake --build "$build" -j"$(nproc)" --target tavelis tavelis_docs
 rm -rf "$build/paquet"
 (cd "$build" && cpack -B "$build/paquet")
 paquets=("$build"/paquet/tavelis_*_amd64.deb)
 [ ${#paquets[@]} -eq 1 ] && [ -f "${paquets[0]}" ] || { echo "no single package in $build/paquet" >&2; exit 1; }
 cp "${paquets[0]}" "$racine/"
 paquet="$racine/$(basename "${paquets[0]}")"
-bash "$racine/scripts/verifier-paquet.sh" "$paquet"
+bash "$racine/scripts/verifier-paquet.sh" --durci "$paquet"
 echo "Paquet : $paquet"
 echo "Pour l'installer : sudo apt install $paquet"

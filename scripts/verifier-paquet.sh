@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Checks a Tavelis Debian package: unpacks it with dpkg-deb -x into a temporary
-# folder and checks its files, its dependencies and the launcher's command.
-#   bash scripts/verifier-paquet.sh tavelis_1.0_amd64.deb
-#   bash scripts/verifier-paquet.sh --construire BUILD   (cpack of that build folder first)
+# Checks a Tavelis Debian package: lintian reports no error and no warning;
+# unpacked with dpkg-deb -x into a temporary folder, its files, its
+# dependencies, its documents and the launcher's command are checked.
+#   bash scripts/verifier-paquet.sh [--durci] tavelis_1.0_amd64.deb
+#   bash scripts/verifier-paquet.sh [--durci] --construire BUILD   (cpack of that build folder first)
+# --durci: the package of a hardened Release build (scripts/paquet.sh), in
+# which lintian's notes on hardening and strip fail it too; a Debug build
+# (the package test of CTest) cannot fortify, being built without optimisation.
 # Ends with "N passed, N failed"; the exit status is 1 when a check failed.
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
+durci=0
+if [ "${1:-}" = "--durci" ]; then durci=1; shift; fi
+command -v lintian >/dev/null || { echo "lintian is missing: bash scripts/deps.sh installs it" >&2; exit 1; }
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/tavelis-paquet.XXXXXX")
 programme=""
@@ -59,6 +66,19 @@ for requis in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite
   verifier "Depends names $requis" grep -qx -- "$requis" <<<"$noms"
 done
 verifier "Depends names no -dev package" bash -c '! grep -E -- "-dev$|-dev-" <<<"$1"' _ "$noms"
+verifier "Depends names each package once" egal "$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | sort | uniq -d)" ""
+
+# Debian's checker: no error, no warning; in a hardened build, no note on
+# hardening or on sections a strip leaves either.
+lancer_lintian() { lintian -I --tag-display-limit 0 --fail-on none "$paquet" >"$temp/lintian" 2>"$temp/lintian.err" ||
+  { cat "$temp/lintian.err"; return 1; }; }
+verifier "lintian ran" lancer_lintian
+sed 's/^/        lintian: /' "$temp/lintian"
+verifier "lintian: no error, no warning" bash -c '! grep -E "^[EW]: " "$1"' _ "$temp/lintian"
+if [ "$durci" = 1 ]; then
+  verifier "lintian: hardened (relro, bindnow, fortify, stack protector, PIE), stripped" \
+    bash -c '! grep -E "^I: .*(hardening-|binary-has-unneeded-section)" "$1"' _ "$temp/lintian"
+fi
 
 # Files.
 dpkg-deb -x "$paquet" "$temp/racine"
@@ -85,6 +105,35 @@ verifier "guide shows screenshots" test -n "$(images)"
 for image in $(images); do
   verifier "guide image $image in the package" test -s "$r/usr/share/doc/tavelis/$image"
 done
+# The same guide in HTML, the one F1 opens: its pictures beside it, its
+# table of contents leading to its sections, nothing fetched from afar.
+html=$r/usr/share/doc/tavelis/guide.html
+verifier "guide /usr/share/doc/tavelis/guide.html" test -s "$html"
+images_html() { grep -o '<img src="[^"]*"' "$html" | sed 's/^<img src="//; s/"$//' | sort -u; }
+verifier "guide.html shows the guide's pictures" egal "$(images_html)" "$(images)"
+liens_rompus() { for lien in $(grep -o 'href="#[^"]*"' "$html" | sed 's/^href="#//; s/"$//' | sort -u); do
+  grep -qF "id=\"$lien\"" "$html" || echo "#$lien"; done; }
+verifier "guide.html links lead to its sections" egal "$(liens_rompus)" ""
+verifier "guide.html fetches nothing from afar" bash -c '! grep -E "(src|href)=\"(https?:)?//" "$1"' _ "$html"
+
+# The copyright (Debian's machine-readable format), the changelog, the
+# manual page.
+doc=$r/usr/share/doc/tavelis
+verifier "copyright in Debian's format, GPL-3+" bash -c \
+  'head -1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+   grep -qx "License: GPL-3+" "$1"' _ "$doc/copyright"
+verifier "changelog.gz of version $version" egal \
+  "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1)" "$version"
+page=$r/usr/share/man/man1/tavelis.1.gz
+verifier "manual page man1/tavelis.1.gz" test -s "$page"
+verifier "manual page reads without a warning" bash -c \
+  'zcat "$1" >"$2/tavelis.1" && [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$2/tavelis.1" 2>&1 >/dev/null)" ]' \
+  _ "$page" "$temp"
+manuel=$(zcat "$page" | sed 's/\\-/-/g')
+for nom in Prix Bil-J-M-AAAA.txt Bil-J-M-AAAA-1.txt DBDEMOS.sqlite Tavelis.journal .Tavelis.journal.reserve \
+           Tavelis.verrou TAVELIS_DOSSIER; do
+  verifier "manual page names $nom" contient "$manuel" "$nom"
+done
 
 # The packaged program: --version, --help, and the launcher's command.
 export PATH="$r/usr/bin:$PATH"
@@ -94,6 +143,9 @@ aide=$(env -u DISPLAY -u WAYLAND_DISPLAY tavelis --help)
 # Run from the unpacked tree, the help names the guide beside it.
 verifier "tavelis --help names usr/share/doc/tavelis/guide.md" contient "$aide" "Le guide de l'exploitant : $r/usr/share/doc/tavelis/guide.md"
 verifier "tavelis --help names TAVELIS_DOSSIER and --dossier" bash -c 'grep -q TAVELIS_DOSSIER <<<"$1" && grep -q -- "--dossier DOSSIER" <<<"$1"' _ "$aide"
+for option in $(sed -n '/^Options :/,/^$/p' <<<"$aide" | grep -oE '(^| )--?[a-z][a-z-]*' | sort -u); do
+  verifier "manual page names the option $option of --help" contient "$manuel" "$option"
+done
 
 # The launcher's command, as the menu runs it (no shell, from /), with a home
 # folder of its own: ~/Tavelis is created and the program starts there.

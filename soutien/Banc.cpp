@@ -93,6 +93,7 @@ Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossie
     DefinirBoites(&boites);
     DefinirDialogues(&dialogues);
     DefinirImprimante(&imprimante);
+    DefinirNavigateur(&navigateur);
     AppliquerPoliceApplication();
     InstallerTraductions();
     try {
@@ -117,6 +118,7 @@ void Banc::Remettre()
     DefinirBoites(nullptr);
     DefinirDialogues(nullptr);
     DefinirImprimante(nullptr);
+    DefinirNavigateur(nullptr);
     Pannes::Retirer();
     Horloge::Reelle();
     QLocale::setDefault(QLocale::c());

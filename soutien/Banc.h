@@ -18,10 +18,10 @@
 void ControlerFin(BoitesTest &boites);
 
 // The whole program on a fresh day state, in a temporary working folder, with
-// the test clock set and the test doubles for boxes, dialogs and printer. The
-// windows are created as at start-up; the main window is shown (which notes
-// the start time) unless asked otherwise. At the end the program's windows
-// are destroyed, then ControlerFin runs on the boxes.
+// the test clock set and the test doubles for boxes, dialogs, printer and
+// browser. The windows are created as at start-up; the main window is shown
+// (which notes the start time) unless asked otherwise. At the end the
+// program's windows are destroyed, then ControlerFin runs on the boxes.
 class Banc
 {
 public:
@@ -73,6 +73,7 @@ public:
     BoitesTest boites;
     DialoguesTest dialogues;
     ImprimanteTest imprimante;
+    NavigateurTest navigateur;
 
 private:
     void Remettre();

@@ -2,6 +2,7 @@
 
 #include "toolkit/Boites.h"
 #include "toolkit/Dialogues.h"
+#include "toolkit/Guide.h"
 #include "toolkit/Imprimante.h"
 
 #include <QFont>
@@ -54,6 +55,21 @@ public:
     QStringList titresFichier;
     QStringList filtresFichier;
     QList<QFont> policesInitiales;
+};
+
+// Records the addresses the program would open in the browser; answers
+// `ouvert`.
+class NavigateurTest : public INavigateur
+{
+public:
+    bool Ouvrir(const QUrl &adresse) override
+    {
+        adresses.append(adresse);
+        return ouvert;
+    }
+
+    QList<QUrl> adresses;
+    bool ouvert = true;
 };
 
 // Passes everything to a real printer and counts the pages; its print

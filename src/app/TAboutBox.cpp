@@ -2,6 +2,7 @@
 
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
+#include "toolkit/Guide.h"
 #include "toolkit/ImageSvg.h"
 
 #include <QFrame>
@@ -42,6 +43,12 @@ TAboutBox::TAboutBox()
     QPushButton *ok = CreerBouton(this, QStringLiteral("OKButton"), QStringLiteral("OK"), QRect(111, 178, 75, 25));
     DefinirBoutonParDefaut(ok);
     Relier(ok, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+
+    // Left of OK, in the row's free space: the other controls keep their place.
+    QPushButton *guide =
+        CreerBouton(this, QStringLiteral("BoutGuide"), QStringLiteral("&Guide"), QRect(8, 178, 75, 25));
+    guide->setToolTip(QStringLiteral("Le guide de l'exploitant (F1)"));
+    Relier(guide, &QPushButton::clicked, this, [] { OuvrirGuide(); });
 
     Centrer();
 }

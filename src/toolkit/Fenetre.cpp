@@ -1,6 +1,7 @@
 #include "Fenetre.h"
 
 #include "Execution.h"
+#include "Guide.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@ Fenetre::Fenetre(const QString &titre, Qt::WindowFlags drapeaux)
     : QWidget(nullptr, Qt::Window | drapeaux)
 {
     setWindowTitle(titre);
+    AideF1(this);
 }
 
 void Fenetre::Montrer()

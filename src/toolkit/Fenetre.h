@@ -7,7 +7,7 @@ class QPushButton;
 class QShowEvent;
 
 // A window of the program: created once, hidden, shown modelessly and hidden
-// again, never destroyed during a run.
+// again, never destroyed during a run. F1 in it opens the operator's guide.
 class Fenetre : public QWidget
 {
     Q_OBJECT
