@@ -64,6 +64,15 @@ private:
     bool m_police = false;
 };
 
+// Every line of the report's buffer.
+QStringList Toutes(const LignesRapport &lignes)
+{
+    QStringList toutes;
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        toutes.append(lignes[i]);
+    return toutes;
+}
+
 // The buffer as the report builds it: one line per row begun by the cells,
 // and past the end of the file empty rows up to 2000 lines when the head
 // announces them; six spaces before each cell, cut to 150 characters.
@@ -146,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
         FUZZ_VERIFIER(code == ErreurES::SaisieNumerique && *attendu.code == code, QString::number(code));
     } else {
         FUZZ_VERIFIER(fuzz::MemesValeurs(contenu->Tete, attendu.tete), QStringLiteral("head"));
-        FUZZ_VERIFIER(contenu->Lignes.Toutes() == LignesAttendues(attendu), QStringLiteral("lines"));
+        FUZZ_VERIFIER(Toutes(contenu->Lignes) == LignesAttendues(attendu), QStringLiteral("lines"));
         FUZZ_VERIFIER(contenu->Lignes.size() <= std::max<qsizetype>(qsizetype(taille), 2000),
                       QString::number(contenu->Lignes.size()));
         for (const int hauteur : {3300, 6600, 790, 130, 1})
@@ -163,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
                       QStringLiteral("shifted"));
         if (contenu) {
             FUZZ_VERIFIER(fuzz::MemesValeurs(contenuDecale->Tete, contenu->Tete), QStringLiteral("shifted head"));
-            FUZZ_VERIFIER(contenuDecale->Lignes.Toutes() == contenu->Lignes.Toutes(), QStringLiteral("shifted lines"));
+            FUZZ_VERIFIER(Toutes(contenuDecale->Lignes) == Toutes(contenu->Lignes), QStringLiteral("shifted lines"));
         }
     }
     return 0;

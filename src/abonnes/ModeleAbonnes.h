@@ -42,7 +42,6 @@ public:
 
     // The record the record indicator points at.
     void DefinirLigneCourante(int ligne);
-    int LigneCourante() const { return m_courante; }
 
     // Reads the table again; a pending edit is dropped.
     void Lire();

@@ -1,18 +1,18 @@
 #include "BilanPeriode.h"
 
+#include "FichierJour.h"
 #include "LectureBilan.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
+#include "state/Comptabilite.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QTime>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -21,8 +21,13 @@ constexpr int SecondesParJour = 24 * 3600;
 constexpr qint64 ColonnesSession = 6;
 
 // The profiles as the accounting writes them, in the file's code page.
-const QByteArray ProfilsConnus[] = {QByteArrayLiteral("Simple"), QByteArrayLiteral("Abonn\xe9"),
-                                    QByteArrayLiteral("Privil\xe9gi\xe9")};
+const std::array<QByteArray, 3> &ProfilsConnus()
+{
+    static const std::array<QByteArray, 3> profils = {VersAnsi(TexteProfil(Profil::Simple)),
+                                                      VersAnsi(TexteProfil(Profil::Abonne)),
+                                                      VersAnsi(TexteProfil(Profil::Privilegie))};
+    return profils;
+}
 
 bool Chiffre(char c)
 {
@@ -125,30 +130,6 @@ private:
     QHash<QByteArray, int> m_numeros;
 };
 
-// The blanks that QByteArrayView::trimmed() drops, without a call per cell.
-[[gnu::always_inline]] inline QByteArrayView Elaguer(QByteArrayView texte)
-{
-    const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    // The cells begin with runs of spaces: eight at a time.
-    while (fin - debut >= 8) {
-        quint64 mot;
-        std::memcpy(&mot, texte.data() + debut, 8);
-        const quint64 autres = mot ^ 0x2020202020202020ull;
-        if (autres != 0) {
-            debut += std::countr_zero(autres) / 8;
-            break;
-        }
-        debut += 8;
-    }
-    while (debut < fin && blanc(texte[debut]))
-        ++debut;
-    while (fin > debut && blanc(texte[fin - 1]))
-        --fin;
-    return texte.sliced(debut, fin - debut);
-}
-
 // An amount cell already trimmed (LireCentimes).
 bool LireCentimesElague(QByteArrayView texte, qint64 &centimes)
 {
@@ -184,181 +165,6 @@ bool LireCentimesElague(QByteArrayView texte, qint64 &centimes)
     return true;
 }
 
-// ------------------------------------------------ rows as the program writes them
-
-// A row is read straight from the reader's buffer when it is as the
-// accounting writes it: each of its six cells blanks, then a value that
-// reads (post 1 to 18, two times of day, minutes, one of the three profiles,
-// an amount with two decimals), then CR LF, no cell longer than
-// LongueurCellule. The general reading gives the same session for such a
-// row, and reads every other row; this only spares the splitting and the
-// trimming of the cells.
-
-// The bytes a row read straight may look at after its start (six cells of
-// at most LongueurCellule bytes and their CR LF, and what a word or a
-// comparison reads past the end of a value), so that no byte is checked
-// against the end of the buffer.
-constexpr qsizetype MargeLigneEcrite = 256;
-
-// Past the spaces that begin a cell, eight bytes at a time; stops after 32.
-[[gnu::always_inline]] inline const char *ApresEspaces(const char *p)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        for (int i = 0; i < 4; ++i, p += 8) {
-            quint64 mot;
-            std::memcpy(&mot, p, 8);
-            if (const quint64 autres = mot ^ 0x2020202020202020ull)
-                return p + std::countr_zero(autres) / 8;
-        }
-        return p;
-    }
-    for (int i = 0; i < 32 && *p == ' '; ++i)
-        ++p;
-    return p;
-}
-
-// One or two digits at p; null otherwise. The pointers are passed and
-// returned by value: a byte read through a pointer kept in memory would
-// make the compiler store the pointer again before each read.
-[[gnu::always_inline]] inline const char *DeuxChiffres(const char *p, int &valeur)
-{
-    if (!Chiffre(*p))
-        return nullptr;
-    int v = *p++ - '0';
-    if (Chiffre(*p))
-        v = v * 10 + (*p++ - '0');
-    valeur = v;
-    return p;
-}
-
-// Past the bytes of `texte` (a literal) at p, compared a word at a time (the
-// margin lets sixteen bytes be read wherever a value may be); null when they
-// differ.
-template <std::size_t N> [[gnu::always_inline]] inline const char *Texte(const char *p, const char (&texte)[N])
-{
-    constexpr std::size_t Longueur = N - 1;
-    static_assert(Longueur <= 16);
-    bool egal;
-    if constexpr (std::endian::native == std::endian::little) {
-        quint64 attendu[2] = {0, 0};
-        std::memcpy(attendu, texte, Longueur);
-        quint64 lu[2];
-        std::memcpy(lu, p, 16);
-        constexpr quint64 Masque0 = Longueur >= 8 ? ~0ull : (quint64(1) << (8 * Longueur)) - 1;
-        constexpr quint64 Masque1 = Longueur <= 8 ? 0
-            : Longueur >= 16                      ? ~0ull
-                                                  : (quint64(1) << (8 * (Longueur - 8))) - 1;
-        egal = (((lu[0] ^ attendu[0]) & Masque0) | ((lu[1] ^ attendu[1]) & Masque1)) == 0;
-    } else {
-        egal = std::memcmp(p, texte, Longueur) == 0;
-    }
-    return egal ? p + Longueur : nullptr;
-}
-
-// Past the end of the cell begun at `debut`: CR LF, the cell no longer than
-// a cell is kept; null otherwise.
-[[gnu::always_inline]] inline const char *FinCellule(const char *p, const char *debut)
-{
-    return p[0] == '\r' && p[1] == '\n' && p - debut <= LongueurCellule ? p + 2 : nullptr;
-}
-
-// The time cell as TexteHeure writes it, from the spaces before it.
-[[gnu::always_inline]] inline const char *HeureEcrite(const char *p, int &secondes)
-{
-    const char *const debut = p;
-    int h = 0;
-    int m = 0;
-    int s = 0;
-    p = DeuxChiffres(ApresEspaces(p), h);
-    if (p)
-        p = Texte(p, "  h ");
-    if (p)
-        p = DeuxChiffres(p, m);
-    if (p)
-        p = Texte(p, "  mn ");
-    if (p)
-        p = DeuxChiffres(p, s);
-    if (p)
-        p = Texte(p, "  s");
-    if (!p || h > 23 || m > 59 || s > 59)
-        return nullptr;
-    secondes = h * 3600 + m * 60 + s;
-    return FinCellule(p, debut);
-}
-
-struct LigneEcrite
-{
-    int poste = 0;
-    int debut = 0;
-    int fin = 0;
-    int minutes = 0;
-    int profil = 0;
-    qint64 centimes = 0;
-};
-
-// Past the row at p when it is as written, `l` filled; null otherwise.
-const char *LireLigneEcrite(const char *p, LigneEcrite &l)
-{
-    int poste = 0;
-    const char *q = DeuxChiffres(ApresEspaces(p), poste);
-    if (!q || poste < 1 || poste > NbPostes || !(q = FinCellule(q, p)))
-        return nullptr;
-    int debut = 0;
-    int fin = 0;
-    if (!(q = HeureEcrite(q, debut)) || !(q = HeureEcrite(q, fin)))
-        return nullptr;
-
-    p = q;
-    q = ApresEspaces(q);
-    int minutes = 0;
-    int chiffres = 0;
-    for (; Chiffre(*q) && chiffres < 9; ++chiffres)
-        minutes = minutes * 10 + (*q++ - '0');
-    if (chiffres == 0 || !(q = FinCellule(q, p)))
-        return nullptr;
-
-    p = q;
-    q = ApresEspaces(q);
-    int profil;
-    switch (*q) {
-    case 'S':
-        profil = 0;
-        q = Texte(q, "Simple");
-        break;
-    case 'A':
-        profil = 1;
-        q = Texte(q, "Abonn\xe9");
-        break;
-    case 'P':
-        profil = 2;
-        q = Texte(q, "Privil\xe9gi\xe9");
-        break;
-    default:
-        return nullptr;
-    }
-    if (!q || !(q = FinCellule(q, p)))
-        return nullptr;
-
-    p = q;
-    q = ApresEspaces(q);
-    qint64 unites = 0;
-    for (chiffres = 0; Chiffre(*q) && chiffres < 15; ++chiffres)
-        unites = unites * 10 + (*q++ - '0');
-    if (chiffres == 0 || (*q != '.' && *q != ',') || !Chiffre(q[1]) || !Chiffre(q[2]))
-        return nullptr;
-    const qint64 centimes = unites * 100 + (q[1] - '0') * 10 + (q[2] - '0');
-    if (!(q = FinCellule(q + 3, p)))
-        return nullptr;
-
-    l.poste = poste;
-    l.debut = debut;
-    l.fin = fin;
-    l.minutes = minutes;
-    l.profil = profil;
-    l.centimes = centimes;
-    return q;
-}
-
 // Fills the rows, each read from its six cells. The names of the profiles
 // other than the three are numbered from 3 on, in the order met.
 class Lecteur
@@ -383,27 +189,7 @@ public:
             const auto terminer = [&](qint64, const QByteArrayView *cellules, qsizetype vues) {
                 Terminer(fichier.date, cellules, vues);
             };
-            if (colonnes != ColonnesSession) {
-                ParcourirLignesBilan<ColonnesSession>(lecteur, lignes, colonnes, terminer);
-            } else {
-                // The rows as written straight from the buffer; any other
-                // row, and those near the buffer's end, one at a time by the
-                // general reading.
-                for (qint64 r = 0; r < lignes; ++r) {
-                    const QByteArrayView tampon = lecteur.Tampon();
-                    const char *debut = tampon.data();
-                    const char *const fin = debut + tampon.size();
-                    const char *p = debut;
-                    LigneEcrite l;
-                    for (const char *suivante;
-                         r < lignes && fin - p >= MargeLigneEcrite && (suivante = LireLigneEcrite(p, l));
-                         ++r, p = suivante)
-                        Ajouter(fichier.date, l);
-                    lecteur.Passer(p - debut);
-                    if (r < lignes && !ParcourirLignesBilan<ColonnesSession>(lecteur, 1, colonnes, terminer))
-                        break;
-                }
-            }
+            ParcourirLignesBilan<ColonnesSession>(lecteur, lignes, colonnes, terminer);
             lecteur.Fermer();
         } catch (...) {
             // Nothing of a file that does not read to its end.
@@ -419,7 +205,7 @@ private:
     // file counts with the cells it has.
     void Terminer(const QDate &date, const QByteArrayView *cellules, qsizetype vues)
     {
-        const auto cellule = [&](qsizetype c) { return c < vues ? Elaguer(cellules[c]) : QByteArrayView(); };
+        const auto cellule = [&](qsizetype c) { return c < vues ? cellules[c].trimmed() : QByteArrayView(); };
         const QByteArrayView poste = cellule(0);
         const QByteArrayView debut = cellule(1);
         const QByteArrayView fin = cellule(2);
@@ -459,28 +245,12 @@ private:
             s.Douteuse = true;
     }
 
-    void Ajouter(const QDate &date, const LigneEcrite &l)
-    {
-        SessionPeriode &s = m_lignes.emplaceBack();
-        s.Date = date;
-        s.Poste = l.poste;
-        s.SecDebut = l.debut;
-        s.SecFin = l.fin;
-        s.Minutes = l.minutes;
-        s.Profil = l.profil;
-        s.Centimes = l.centimes;
-    }
-
     int NumeroProfil(QByteArrayView texte)
     {
-        const int p = texte.isEmpty() ? -1
-            : texte.front() == 'S'    ? 0
-            : texte.front() == 'A'    ? 1
-            : texte.front() == 'P'    ? 2
-                                      : -1;
-        if (p >= 0 && texte.size() == ProfilsConnus[p].size() &&
-            std::memcmp(texte.data(), ProfilsConnus[p].constData(), size_t(texte.size())) == 0)
-            return p;
+        const auto &connus = ProfilsConnus();
+        for (std::size_t p = 0; p < connus.size(); ++p)
+            if (texte == connus[p])
+                return int(p);
         return m_autres.Numero(texte) + 3;
     }
 
@@ -550,72 +320,14 @@ QString BilanPeriode::TexteFin(const SessionPeriode &session) const
     return session.TexteFin >= 0 ? Textes.value(session.TexteFin) : QString();
 }
 
-bool LireNomFichierJour(const QString &nom, QDate &date, int &copie)
-{
-    // "Bil-" d "-" m "-" yyyy ["-" n] ".txt", numbers without leading zeros.
-    if (!nom.startsWith(QLatin1String("Bil-")) || !nom.endsWith(QLatin1String(".txt")))
-        return false;
-    const QStringView milieu = QStringView(nom).sliced(4, nom.size() - 8);
-    const QList<QStringView> parties = milieu.split(u'-');
-    if (parties.size() != 3 && parties.size() != 4)
-        return false;
-    int nombres[4] = {0, 0, 0, 0};
-    for (qsizetype i = 0; i < parties.size(); ++i) {
-        const QStringView p = parties[i];
-        if (p.isEmpty() || p.size() > 6 || p.front() == u'0')
-            return false;
-        for (const QChar c : p) {
-            if (c < u'0' || c > u'9')
-                return false;
-        }
-        nombres[i] = p.toInt();
-    }
-    const QDate lue(nombres[2], nombres[1], nombres[0]);
-    if (!lue.isValid())
-        return false;
-    date = lue;
-    copie = parties.size() == 4 ? nombres[3] : 0;
-    return true;
-}
-
 bool LireCentimes(QByteArrayView texte, qint64 &centimes)
 {
-    return LireCentimesElague(Elaguer(texte), centimes);
+    return LireCentimesElague(texte.trimmed(), centimes);
 }
-
-namespace {
-
-// One or two digits at p, then `unite` exactly; false otherwise.
-template <std::size_t N> bool LireNombreUnite(const char *&p, const char *fin, const char (&unite)[N], int &valeur)
-{
-    constexpr qsizetype Longueur = qsizetype(N) - 1;
-    if (p == fin || !Chiffre(*p))
-        return false;
-    valeur = *p++ - '0';
-    if (p != fin && Chiffre(*p))
-        valeur = valeur * 10 + (*p++ - '0');
-    if (fin - p < Longueur || std::memcmp(p, unite, size_t(Longueur)) != 0)
-        return false;
-    p += Longueur;
-    return true;
-}
-
-} // namespace
 
 int LireSecondesHeure(QByteArrayView texte)
 {
-    // The text as TexteHeure writes it, read straight.
-    {
-        const char *p = texte.data();
-        const char *fin = p + texte.size();
-        int h = 0;
-        int m = 0;
-        int sec = 0;
-        if (LireNombreUnite(p, fin, "  h ", h) && LireNombreUnite(p, fin, "  mn ", m) &&
-            LireNombreUnite(p, fin, "  s", sec) && p == fin && h <= 23 && m <= 59 && sec <= 59)
-            return h * 3600 + m * 60 + sec;
-    }
-    // Otherwise: number "h" number "mn" number "s", spaces anywhere between.
+    // Number "h" number "mn" number "s", spaces anywhere between.
     static const char *const Unites[] = {"h", "mn", "s"};
     const char *p = texte.data();
     const char *const fin = p + texte.size();
@@ -646,22 +358,16 @@ int LireSecondesHeure(QByteArrayView texte)
     return valeurs[0] * 3600 + valeurs[1] * 60 + valeurs[2];
 }
 
-BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, const QDate &fin,
-                                  const ProgressionPeriode &progression)
-{
-    BilanPeriode bilan;
-    bilan.Debut = debut;
-    bilan.Fin = fin;
-    bilan.Dossier = dossier;
-    for (const QByteArray &nom : ProfilsConnus)
-        bilan.Profils.append({DepuisAnsi(nom), {}});
+namespace {
 
-    // The day files of the range, and those of the nearest dates before and
-    // after it.
+// The day files of the range, and those of the nearest dates before and
+// after it, in date order, each date's runs in order: the kept copies by
+// number, then the day file.
+QList<FichierLu> FichiersDeLaPeriode(const QString &dossier, const QDate &debut, const QDate &fin)
+{
     QList<FichierLu> fichiers;
     QDate veille;
     QDate lendemain;
-    // Names as the folder lists them: what sorts them is their date.
     for (const QString &nom : FichiersDuDossier(dossier, "Bil-", ".txt")) {
         FichierLu fichier;
         if (!LireNomFichierJour(nom, fichier.date, fichier.copie))
@@ -670,29 +376,42 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
             veille = fichier.date;
         if (fichier.date > fin && (!lendemain.isValid() || fichier.date < lendemain))
             lendemain = fichier.date;
-        if (fichier.date < debut || fichier.date > fin)
-            fichier.reference = true;
+        fichier.reference = fichier.date < debut || fichier.date > fin;
         fichier.nom = nom;
         fichiers.append(fichier);
     }
     fichiers.removeIf([&](const FichierLu &f) { return f.reference && f.date != veille && f.date != lendemain; });
-    // Runs in order: the kept copies by number, then the day file.
+    // The folder lists names in no useful order.
     std::sort(fichiers.begin(), fichiers.end(), [](const FichierLu &a, const FichierLu &b) {
         const int ca = a.copie == 0 ? INT_MAX : a.copie;
         const int cb = b.copie == 0 ? INT_MAX : b.copie;
         return a.date != b.date ? a.date < b.date : ca < cb;
     });
+    return fichiers;
+}
 
+// What the reading of the files gives: every row, and the texts numbered.
+struct Lecture
+{
+    Lignes lignes;
+    Numeros autresProfils;
+    Numeros heures;
+};
+
+// Reads every file in turn; one that does not read is listed in the summary,
+// unless it was read for reference only. The files after a stop asked by
+// `progression` are dropped.
+void LireFichiers(const QString &dossier, QList<FichierLu> &fichiers, Lecture &lecture, BilanPeriode &bilan,
+                  const ProgressionPeriode &progression)
+{
     const int total = int(fichiers.size());
     if (progression && !progression(0, total)) {
         bilan.Annule = true;
         fichiers.clear();
+        return;
     }
-    Lignes lignes;
-    Numeros autresProfils;
-    Numeros heures;
-    Lecteur lecteur(lignes, autresProfils, heures);
-    for (int i = 0; i < int(fichiers.size()); ++i) {
+    Lecteur lecteur(lecture.lignes, lecture.autresProfils, lecture.heures);
+    for (int i = 0; i < total; ++i) {
         FichierLu &fichier = fichiers[i];
         try {
             lecteur.Lire(Chemin(dossier, fichier.nom), fichier);
@@ -704,12 +423,14 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         if (progression && !progression(i + 1, total)) {
             bilan.Annule = true;
             fichiers.resize(i + 1);
-            break;
+            return;
         }
     }
+}
 
-    // Each row once (rule in the header). Within one date, a file that
-    // begins another adds nothing.
+// Within one date, a file that begins another adds nothing.
+void MarquerRemplaces(QList<FichierLu> &fichiers, const Lignes &lignes)
+{
     for (qsizetype i = 0; i < fichiers.size();) {
         qsizetype j = i;
         while (j < fichiers.size() && fichiers[j].date == fichiers[i].date)
@@ -727,53 +448,71 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         }
         i = j;
     }
-    // Files that begin alike are snapshots of one run, in the order of their
-    // sizes whatever their dates; of identical ones the earlier date comes
-    // first, then the run order. Each file's precedent is the longest before
-    // it that begins it: the files that begin a file are its precedents'
-    // chain, since of two that begin it the shorter begins the longer.
-    {
-        QList<int> ordre;
-        QList<quint64> premieres(fichiers.size());
-        for (int k = 0; k < int(fichiers.size()); ++k) {
-            if (fichiers[k].Taille() > 0) {
-                premieres[k] = Empreinte(lignes[fichiers[k].debut]);
-                ordre.append(k);
-            }
+}
+
+// Files that begin alike are snapshots of one run, in the order of their
+// sizes whatever their dates; of identical ones the earlier date comes
+// first, then the run order. Each file's precedent is the longest before it
+// that begins it: the files that begin a file are its precedents' chain,
+// since of two that begin it the shorter begins the longer.
+void TrouverPrecedents(QList<FichierLu> &fichiers, const Lignes &lignes)
+{
+    QList<int> ordre;
+    QList<quint64> premieres(fichiers.size());
+    for (int k = 0; k < int(fichiers.size()); ++k) {
+        if (fichiers[k].Taille() > 0) {
+            premieres[k] = Empreinte(lignes[fichiers[k].debut]);
+            ordre.append(k);
         }
-        // The files are in date and run order: the index breaks the ties.
-        std::sort(ordre.begin(), ordre.end(), [&](int a, int b) {
-            if (premieres[a] != premieres[b])
-                return premieres[a] < premieres[b];
-            if (fichiers[a].Taille() != fichiers[b].Taille())
-                return fichiers[a].Taille() < fichiers[b].Taille();
-            return a < b;
-        });
-        for (qsizetype t = 0; t < ordre.size(); ++t) {
-            FichierLu &f = fichiers[ordre[t]];
-            for (qsizetype u = t - 1; u >= 0 && premieres[ordre[u]] == premieres[ordre[t]]; --u) {
-                if (Commence(lignes, fichiers[ordre[u]], f)) {
-                    f.precedent = ordre[u];
-                    break;
-                }
+    }
+    // The files are in date and run order: the index breaks the ties.
+    std::sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+        if (premieres[a] != premieres[b])
+            return premieres[a] < premieres[b];
+        if (fichiers[a].Taille() != fichiers[b].Taille())
+            return fichiers[a].Taille() < fichiers[b].Taille();
+        return a < b;
+    });
+    for (qsizetype t = 0; t < ordre.size(); ++t) {
+        FichierLu &f = fichiers[ordre[t]];
+        for (qsizetype u = t - 1; u >= 0 && premieres[ordre[u]] == premieres[ordre[t]]; --u) {
+            if (Commence(lignes, fichiers[ordre[u]], f)) {
+                f.precedent = ordre[u];
+                break;
             }
         }
     }
+}
 
-    // The sums, the rows counted kept in place in the one list, the other
-    // profiles numbered as they are first counted.
-    for (const QByteArray &texte : heures.Liste())
+// The stretches of file k's rows first held by a snapshot of its date, this
+// one or an earlier one of this date (whose rows all lie in this one), in
+// row order; most files hold one.
+std::vector<std::pair<qsizetype, qsizetype>> RangeesPropres(const QList<FichierLu> &fichiers, int k)
+{
+    const FichierLu &f = fichiers[k];
+    std::vector<std::pair<qsizetype, qsizetype>> troncons;
+    for (int a = k; a >= 0; a = fichiers[a].precedent) {
+        const FichierLu &g = fichiers[a];
+        const qsizetype depuis = g.precedent >= 0 ? fichiers[g.precedent].Taille() : 0;
+        if (g.date == f.date && depuis < g.Taille())
+            troncons.emplace_back(f.debut + depuis, f.debut + g.Taille());
+    }
+    std::reverse(troncons.begin(), troncons.end());
+    return troncons;
+}
+
+// The sums, the rows counted kept in place in the one list, the other
+// profiles numbered as they are first counted.
+void Sommer(BilanPeriode &bilan, const QList<FichierLu> &fichiers, Lecture &lecture)
+{
+    for (const QByteArray &texte : lecture.heures.Liste())
         bilan.Textes.append(DepuisAnsi(texte));
-    QList<int> numeros(autresProfils.Liste().size(), -1);
-    QList<SessionPeriode> &sessions = lignes;
-    // The rows and the profiles' sums through plain pointers: an index into
-    // a QList checks for sharing every time.
-    SessionPeriode *const rangees = sessions.data();
+    QList<int> numeros(lecture.autresProfils.Liste().size(), -1);
+    QList<SessionPeriode> &sessions = lecture.lignes;
     std::vector<SommePeriode> parProfil(size_t(bilan.Profils.size()));
     qsizetype gardees = 0;
-    std::vector<std::pair<qsizetype, qsizetype>> troncons;
     for (int k = 0; k < int(fichiers.size()); ++k) {
-        const FichierLu &f = std::as_const(fichiers)[k];
+        const FichierLu &f = fichiers[k];
         if (f.reference || !f.lu)
             continue;
         if (bilan.Jours.isEmpty() || bilan.Jours.last().Date != f.date)
@@ -784,28 +523,17 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Fichiers.append(f.nom);
         if (f.remplace)
             continue;
-        // The rows first held by a snapshot of this date, this one or an
-        // earlier one of this date (whose rows all lie in this one); most
-        // files hold one stretch.
-        troncons.clear();
-        for (int a = k; a >= 0; a = std::as_const(fichiers)[a].precedent) {
-            const FichierLu &g = std::as_const(fichiers)[a];
-            const qsizetype depuis = g.precedent >= 0 ? std::as_const(fichiers)[g.precedent].Taille() : 0;
-            if (g.date == f.date && depuis < g.Taille())
-                troncons.emplace_back(f.debut + depuis, f.debut + g.Taille());
-        }
-        std::reverse(troncons.begin(), troncons.end());
-        for (const auto &[premiere, finTroncon] : troncons) {
+        for (const auto &[premiere, finTroncon] : RangeesPropres(fichiers, k)) {
             for (qsizetype r = premiere; r < finTroncon; ++r) {
-                SessionPeriode &session = rangees[gardees];
+                SessionPeriode &session = sessions[gardees];
                 if (gardees++ != r)
-                    session = rangees[r];
+                    session = sessions[r];
                 session.Fichier = numeroFichier;
                 if (session.Profil >= 3) {
                     int &numero = numeros[session.Profil - 3];
                     if (numero < 0) {
                         numero = int(bilan.Profils.size());
-                        bilan.Profils.append({DepuisAnsi(autresProfils.Liste()[session.Profil - 3]), {}});
+                        bilan.Profils.append({DepuisAnsi(lecture.autresProfils.Liste()[session.Profil - 3]), {}});
                         parProfil.emplace_back();
                     }
                     session.Profil = numero;
@@ -823,6 +551,27 @@ BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, co
         bilan.Profils[p].Somme = parProfil[size_t(p)];
     sessions.resize(gardees);
     bilan.Sessions = std::move(sessions);
+}
+
+} // namespace
+
+BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, const QDate &fin,
+                                  const ProgressionPeriode &progression)
+{
+    BilanPeriode bilan;
+    bilan.Debut = debut;
+    bilan.Fin = fin;
+    bilan.Dossier = dossier;
+    for (const QByteArray &nom : ProfilsConnus())
+        bilan.Profils.append({DepuisAnsi(nom), {}});
+
+    QList<FichierLu> fichiers = FichiersDeLaPeriode(dossier, debut, fin);
+    Lecture lecture;
+    LireFichiers(dossier, fichiers, lecture, bilan, progression);
+    // Each row once (rule in the header).
+    MarquerRemplaces(fichiers, lecture.lignes);
+    TrouverPrecedents(fichiers, lecture.lignes);
+    Sommer(bilan, fichiers, lecture);
     return bilan;
 }
 

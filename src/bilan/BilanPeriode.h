@@ -123,11 +123,6 @@ using ProgressionPeriode = std::function<bool(int fait, int total)>;
 BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, const QDate &fin,
                                   const ProgressionPeriode &progression = {});
 
-// The day and the copy number of a day-file name ("Bil-5-3-2004-2.txt": 5
-// March 2004, copy 2; the day file itself is copy 0); false for any other
-// name.
-bool LireNomFichierJour(const QString &nom, QDate &date, int &copie);
-
 // An amount cell: digits with "." or "," before the decimals, an optional
 // sign, spaces around; false for anything else.
 bool LireCentimes(QByteArrayView texte, qint64 &centimes);

@@ -5,11 +5,42 @@
 #include "runtime/FichierTexte.h"
 #include "state/ModeleGrille.h"
 
-#include <algorithm>
+#include <QList>
+#include <QStringView>
 
-QString NomFichierJour(const QDate &date)
+QString NomFichierJour(const QDate &date, int copie)
 {
-    return QStringLiteral("Bil-%1-%2-%3.txt").arg(date.day()).arg(date.month()).arg(date.year());
+    QString nom = QStringLiteral("Bil-%1-%2-%3").arg(date.day()).arg(date.month()).arg(date.year());
+    if (copie > 0)
+        nom += u'-' + QString::number(copie);
+    return nom + QStringLiteral(".txt");
+}
+
+bool LireNomFichierJour(const QString &nom, QDate &date, int &copie)
+{
+    if (!nom.startsWith(QLatin1String("Bil-")) || !nom.endsWith(QLatin1String(".txt")))
+        return false;
+    const QList<QStringView> parties = QStringView(nom).sliced(4, nom.size() - 8).split(u'-');
+    if (parties.size() != 3 && parties.size() != 4)
+        return false;
+    int nombres[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < parties.size(); ++i) {
+        const QStringView p = parties[i];
+        // Written without leading zeros: "05" names no day file.
+        if (p.isEmpty() || p.size() > 6 || p.front() == u'0')
+            return false;
+        for (const QChar c : p) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+        nombres[i] = p.toInt();
+    }
+    const QDate lue(nombres[2], nombres[1], nombres[0]);
+    if (!lue.isValid())
+        return false;
+    date = lue;
+    copie = parties.size() == 4 ? nombres[3] : 0;
+    return true;
 }
 
 QString MettreDeCote(const QString &nom)
@@ -26,13 +57,14 @@ QString MettreDeCote(const QString &nom)
 void EcrivainJour::Reprendre(const QString &nom)
 {
     m_misDeCote.insert(nom);
-    m_ecrits.insert(nom);
 }
 
 void EcrivainJour::Ecrire(const QString &nom, const ModeleGrille &grille, const Totaux &totaux)
 {
     // Once set aside, the earlier run's day stays safe under its new name:
-    // a save that fails afterwards does not set it aside again.
+    // a save that fails afterwards does not set it aside again. Where it
+    // cannot be set aside (a folder that takes no new name) the save stops
+    // here, before the write in place below could replace it.
     if (!m_misDeCote.contains(nom)) {
         MettreDeCote(nom);
         m_misDeCote.insert(nom);
@@ -40,34 +72,15 @@ void EcrivainJour::Ecrire(const QString &nom, const ModeleGrille &grille, const 
 
     const int lignes = grille.NbLignes();
     const int colonnes = grille.NbColonnes();
-
-    // Rows 1 onwards, one cell a line: the rows kept from the last save while
-    // the grid has not touched them, the others encoded now.
-    qsizetype gardees = 0;
-    if (&grille == m_grille && colonnes == m_colonnes) {
-        const qsizetype connues = std::min<qsizetype>(m_finsLignes.size(), lignes - 1);
-        while (gardees < connues && grille.LigneIntacteDepuis(int(gardees) + 1, m_tampon))
-            ++gardees;
-    }
-    m_finsLignes.resize(gardees);
-    m_lignes.truncate(gardees > 0 ? m_finsLignes.last() : 0);
-    m_grille = &grille;
-    m_colonnes = colonnes;
-    m_tampon = ModeleGrille::Tampon();
-    const QList<QString> &cellules = grille.Cellules();
-    for (qsizetype r = gardees + 1; r < lignes; ++r) {
-        for (qsizetype i = r * colonnes; i < (r + 1) * colonnes; ++i)
-            AjouterLigneAnsi(m_lignes, cellules[i]);
-        m_finsLignes.append(m_lignes.size());
-    }
-
-    EcrivainTexte fichier(nom);
+    EcrivainTexte fichier(nom, EcrivainTexte::DossierFerme::EcrireSurPlace);
     fichier.EcrireLigne(QString::number(lignes));
     fichier.EcrireLigne(QString::number(colonnes));
     fichier.EcrireLigne(QString::number(totaux.connexion));
     fichier.EcrireLigne(QString::number(totaux.deconnexion));
     fichier.EcrireLigne(TexteReel(totaux.recette));
-    fichier.EcrireOctets(m_lignes);
+    // Rows 1 onwards, one cell a line.
+    const QList<QString> &cellules = grille.Cellules();
+    for (qsizetype i = colonnes; i < qsizetype(lignes) * colonnes; ++i)
+        fichier.EcrireLigne(cellules[i]);
     fichier.Valider();
-    m_ecrits.insert(nom);
 }

@@ -7,15 +7,8 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The five values at the head of a day file.
 struct TeteBilan
@@ -42,131 +35,29 @@ TeteBilan LireTeteBilan(LecteurTexte &lecteur);
 // costs nothing for what is missing.
 void LireCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, QList<QString> &cellules);
 
-// The cells that LireCellulesBilan reads, handed one at a time as the bytes
-// of the file to `cellule(ligne, colonne, octets)`, rows and columns from 0,
-// without a copy: the bytes last until the next read, so each cell is used
-// before the next one comes.
-template <typename Fonction>
-void ParcourirCellulesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&cellule)
-{
-    QByteArrayView octets;
-    for (qint64 r = 0; r < lignes; ++r) {
-        for (qint64 c = 0; c < colonnes; ++c) {
-            if (!lecteur.LireLigneVue(octets, LongueurCellule))
-                return;
-            cellule(r, c, octets);
-        }
-    }
-}
-
-// The CRs of a stretch of bytes in order, found 64 bytes at a time into a
-// mask: a cell line is short, and a search per line costs a branch that the
-// processor guesses wrong at about every line.
-class ChercheurCR
-{
-public:
-    void Commencer(const char *debut, const char *fin)
-    {
-        m_bloc = debut;
-        m_fin = fin;
-        m_masque = Masque(debut);
-    }
-    // The next CR, or null at the end of the stretch.
-    const char *Suivant()
-    {
-        while (m_masque == 0) {
-            if (m_fin - m_bloc <= 64)
-                return nullptr;
-            m_bloc += 64;
-            m_masque = Masque(m_bloc);
-        }
-        const char *cr = m_bloc + std::countr_zero(m_masque);
-        m_masque &= m_masque - 1;
-        return cr;
-    }
-
-private:
-    // Bit i set when bloc[i] is a CR, for the bytes before m_fin.
-    quint64 Masque(const char *bloc) const
-    {
-        quint64 masque = 0;
-        if (m_fin - bloc >= 64) {
-#if defined(__SSE2__)
-            const __m128i cr = _mm_set1_epi8('\r');
-            for (int i = 0; i < 4; ++i) {
-                const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bloc + 16 * i));
-                masque |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(octets, cr)))) << (16 * i);
-            }
-#else
-            for (int i = 0; i < 64; ++i)
-                masque |= quint64(bloc[i] == '\r') << i;
-#endif
-        } else {
-            for (qsizetype i = 0; i < m_fin - bloc; ++i)
-                masque |= quint64(bloc[i] == '\r') << i;
-        }
-        return masque;
-    }
-
-    const char *m_bloc = nullptr;
-    const char *m_fin = nullptr;
-    quint64 m_masque = 0;
-};
-
-// The cells of ParcourirCellulesBilan a row at a time: `ligne(r, cellules, n)`
-// gets the first n cells of row r, at most Gardees of them (the others are
-// passed over); a row cut short by the end of the file comes with the cells
-// it has. The cells stay in the reader's buffer while the row lies whole in
-// it, and are copied aside when a read in the middle of the row would move
-// them: they last until `ligne` returns. False when the file's text ended
-// before the rows asked.
+// The cells that LireCellulesBilan reads, a row at a time, as the bytes of
+// the file: `ligne(r, cellules, n)` gets the first n cells of row r, at most
+// Gardees of them (the others are passed over); a row cut short by the end of
+// the file comes with the cells it has. The cells last until `ligne`
+// returns. False when the file's text ended before the rows asked.
 template <qsizetype Gardees, typename Fonction>
 bool ParcourirLignesBilan(LecteurTexte &lecteur, qint64 lignes, qint64 colonnes, Fonction &&ligne)
 {
+    char octets[Gardees][LongueurCellule];
     QByteArrayView cellules[Gardees];
-    char copies[Gardees][LongueurCellule];
-    // The lines that lie whole in the buffer are split here, as LireLigneVue
-    // would; the others are left to it.
-    QByteArrayView tampon = lecteur.Tampon();
-    const char *octets = tampon.data();
-    const char *fin = octets + tampon.size();
-    ChercheurCR crs;
-    crs.Commencer(octets, fin);
     for (qint64 r = 0; r < lignes; ++r) {
         qsizetype vues = 0;
         for (qint64 c = 0; c < colonnes; ++c) {
-            // The cell as a pointer and a length rather than a view read
-            // back from memory, which would wait on its two halves.
-            const char *cellule = octets;
-            qsizetype taille;
-            const char *cr = crs.Suivant();
-            if (cr && cr + 1 < fin) {
-                taille = std::min<qsizetype>(cr - octets, LongueurCellule);
-                octets = cr + (cr[1] == '\n' ? 2 : 1);
-                lecteur.Passer(octets - cellule);
-            } else {
-                // The next read may move the row's cells read so far.
-                for (qsizetype k = 0; k < vues; ++k) {
-                    if (!cellules[k].isEmpty())
-                        std::memmove(copies[k], cellules[k].data(), size_t(cellules[k].size()));
-                    cellules[k] = QByteArrayView(copies[k], cellules[k].size());
-                }
-                QByteArrayView lue;
-                if (!lecteur.LireLigneVue(lue, LongueurCellule)) {
-                    if (vues > 0)
-                        ligne(r, static_cast<const QByteArrayView *>(cellules), vues);
-                    return false;
-                }
-                cellule = lue.data();
-                taille = lue.size();
-                tampon = lecteur.Tampon();
-                octets = tampon.data();
-                fin = octets + tampon.size();
-                crs.Commencer(octets, fin);
+            if (lecteur.Fin()) {
+                if (vues > 0)
+                    ligne(r, static_cast<const QByteArrayView *>(cellules), vues);
+                return false;
             }
             if (c < Gardees) {
-                cellules[c] = QByteArrayView(cellule, taille);
+                cellules[c] = QByteArrayView(octets[c], lecteur.LireLigne(octets[c], LongueurCellule));
                 vues = c + 1;
+            } else {
+                lecteur.PasserLigne();
             }
         }
         if (vues > 0)

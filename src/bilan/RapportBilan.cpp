@@ -51,15 +51,6 @@ QString LignesRapport::operator[](qsizetype i) const
     return DepuisAnsi(QByteArrayView(ligne, std::min(n, LongueurLigne)));
 }
 
-QStringList LignesRapport::Toutes() const
-{
-    QStringList lignes;
-    lignes.reserve(m_nombre);
-    for (qsizetype i = 0; i < m_nombre; ++i)
-        lignes.append((*this)[i]);
-    return lignes;
-}
-
 ContenuRapport LireRapport(const QString &nomFichier)
 {
     return *LireRapport(nomFichier, {});

@@ -27,7 +27,6 @@ public:
     qsizetype size() const { return m_nombre; }
     bool isEmpty() const { return m_nombre == 0; }
     QString operator[](qsizetype i) const;
-    QStringList Toutes() const;
 
 private:
     qsizetype m_nombre = 0;

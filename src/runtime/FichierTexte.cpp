@@ -402,8 +402,6 @@ bool LecteurTexte::Remplir()
     }
     m_tampon.resize(lus);
     m_pos = 0;
-    const void *ctrlZ = std::memchr(m_tampon.constData(), CtrlZ, static_cast<size_t>(lus));
-    m_finTexte = ctrlZ ? static_cast<const char *>(ctrlZ) - m_tampon.constData() : lus;
     m_lus += lus;
     if (lus == 0) {
         m_fin = true;
@@ -432,16 +430,6 @@ QString LecteurTexte::LireLigne(qsizetype max)
     QByteArray ligne;
     LireOctetsLigne(ligne, max);
     return DepuisAnsi(ligne);
-}
-
-bool LecteurTexte::LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max)
-{
-    if (Fin())
-        return false;
-    m_ligne.clear();
-    LireOctetsLigne(m_ligne, max);
-    ligne = m_ligne;
-    return true;
 }
 
 // Walks the rest of the current line, a run of bytes of the buffer at a

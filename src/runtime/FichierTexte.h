@@ -5,9 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 
 // Text files with the run-time library's rules: lines end with CR (an LF
@@ -32,41 +30,8 @@ public:
     // (the rest of the line is passed over); the line end is passed over.
     // At the end of the file: an empty text.
     QString LireLigne(qsizetype max = -1);
-    // The same line as bytes of the file, without a copy when the line lies
-    // whole in the buffer: the view lasts until the next read. False, with
-    // nothing read, at the end of the readable text (where Fin() is true).
-    bool LireLigneVue(QByteArrayView &ligne, qsizetype max = -1)
-    {
-        // Inline for the common case: the line, its CR and the byte after it
-        // in the buffer (looking further would refill it under the view),
-        // before any Ctrl-Z.
-        const char *donnees = m_tampon.constData();
-        const char *debut = donnees + m_pos;
-        const char *finTexte = donnees + std::min(m_tampon.size(), m_finTexte);
-        const char *cr = debut < finTexte
-            ? static_cast<const char *>(std::memchr(debut, '\r', static_cast<size_t>(finTexte - debut)))
-            : nullptr;
-        if (cr && cr + 1 < donnees + m_tampon.size()) {
-            const qsizetype longueur = cr - debut;
-            m_pos += longueur + (cr[1] == '\n' ? 2 : 1);
-            ligne = QByteArrayView(debut, max >= 0 ? std::min(longueur, max) : longueur);
-            return true;
-        }
-        return LireLigneVueCopiee(ligne, max);
-    }
-    // The readable bytes already in the buffer and not yet read, up to any
-    // Ctrl-Z, for a caller that splits lines itself: it takes a line from
-    // them when the line's CR and the byte after it lie there too (as
-    // LireLigneVue does), then passes the bytes taken with Passer. They last
-    // until the next read.
-    QByteArrayView Tampon() const
-    {
-        const qsizetype fin = std::min(m_tampon.size(), m_finTexte);
-        return QByteArrayView(m_tampon.constData() + m_pos, std::max<qsizetype>(fin - m_pos, 0));
-    }
-    void Passer(qsizetype octets) { m_pos += octets; }
-    // The same into `sortie`, which has room for `max` bytes, without
-    // decoding: returns the number of bytes kept.
+    // The same line as bytes of the file into `sortie`, which has room for
+    // `max` bytes, without decoding: returns the number of bytes kept.
     qsizetype LireLigne(char *sortie, qsizetype max);
     // At most the first `max` characters of the line. A line no longer than
     // that is read whole, its end passed over, and `complete` is true; from a
@@ -102,7 +67,6 @@ private:
     QByteArray LireJeton(int max);
     template <typename Morceau> void ParcourirLigne(Morceau &&morceau);
     void LireOctetsLigne(QByteArray &ligne, qsizetype max);
-    bool LireLigneVueCopiee(QByteArrayView &ligne, qsizetype max);
     bool Remplir();
     int Regarder();
     void Avancer() { ++m_pos; }
@@ -110,8 +74,6 @@ private:
     int m_fd = -1;
     QString m_nom;
     QByteArray m_tampon;
-    QByteArray m_ligne;       // a line that runs past the buffer, for LireLigneVue
-    qsizetype m_finTexte = 0; // first Ctrl-Z in the buffer, or its size
     qsizetype m_pos = 0;
     bool m_fin = false;
     qint64 m_lus = 0;

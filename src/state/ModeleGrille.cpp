@@ -2,27 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
-// Change stamps of every grid; grids live on the user-interface thread only.
-quint64 CompteurTampons = 0;
-
-} // namespace
-
 ModeleGrille::ModeleGrille(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_tamponGrille(++CompteurTampons)
 {}
-
-quint64 ModeleGrille::Tampon()
-{
-    return CompteurTampons;
-}
-
-bool ModeleGrille::LigneIntacteDepuis(int ligne, quint64 tampon) const
-{
-    return !m_fichier && ligne >= 0 && ligne < m_lignes && m_tamponGrille <= tampon && m_tampons[ligne] <= tampon;
-}
 
 void ModeleGrille::Developper() const
 {
@@ -35,8 +17,6 @@ void ModeleGrille::Developper() const
     for (qsizetype i = 0; i < n; ++i)
         cellules[m_colonnes + i] = m_ansi.Texte(i);
     m_cellules = std::move(cellules);
-    m_tamponGrille = ++CompteurTampons;
-    m_tampons = QList<quint64>(m_lignes, m_tamponGrille);
     m_fichier = false;
     m_enTete.clear();
     m_ansi = CellulesAnsi();
@@ -50,15 +30,9 @@ void ModeleGrille::Redimensionner(int lignes, int colonnes)
         return;
     Developper();
     beginResetModel();
-    const quint64 tampon = ++CompteurTampons;
-    const qsizetype avant = m_tampons.size();
-    m_tampons.resize(lignes);
-    for (qsizetype r = avant; r < lignes; ++r)
-        m_tampons[r] = tampon;
     if (colonnes == m_colonnes) {
         m_cellules.resize(qsizetype(lignes) * colonnes);
     } else {
-        m_tamponGrille = tampon;
         QList<QString> cellules(qsizetype(lignes) * colonnes);
         const int lignesGardees = std::min(lignes, m_lignes);
         const int colonnesGardees = std::min(colonnes, m_colonnes);
@@ -97,7 +71,6 @@ void ModeleGrille::DefinirCellule(int colonne, int ligne, const QString &texte)
         return;
     Developper();
     m_cellules[qsizetype(ligne) * m_colonnes + colonne] = texte;
-    m_tampons[ligne] = ++CompteurTampons;
     if (ligne == 0)
         Q_EMIT headerDataChanged(Qt::Horizontal, colonne, colonne);
     else
@@ -111,8 +84,6 @@ void ModeleGrille::Remplacer(int lignes, int colonnes, QList<QString> cellules)
     beginResetModel();
     cellules.resize(qsizetype(lignes) * colonnes);
     m_cellules = std::move(cellules);
-    m_tamponGrille = ++CompteurTampons;
-    m_tampons = QList<quint64>(lignes, m_tamponGrille);
     m_lignes = lignes;
     m_colonnes = colonnes;
     m_fichier = false;
@@ -127,8 +98,6 @@ void ModeleGrille::RemplacerParCellules(int lignes, int colonnes, const QStringL
     m_lignes = std::max(lignes, 1);
     m_colonnes = std::max(colonnes, 1);
     m_cellules.clear();
-    m_tampons.clear();
-    m_tamponGrille = ++CompteurTampons;
     m_fichier = true;
     m_enTete = enTete;
     m_ansi = std::move(cellules);

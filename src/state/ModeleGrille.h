@@ -42,12 +42,6 @@ public:
     // past their end empty.
     void RemplacerParCellules(int lignes, int colonnes, const QStringList &enTete, CellulesAnsi cellules);
 
-    // Every change is stamped from one counter shared by all grids. Whoever
-    // keeps what it made of the rows (the day-file writer) takes Tampon()
-    // and later reuses a row only while it is intact since that stamp.
-    static quint64 Tampon();
-    bool LigneIntacteDepuis(int ligne, quint64 tampon) const;
-
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -62,10 +56,6 @@ private:
     int m_lignes = 1;
     int m_colonnes = 1;
     mutable QList<QString> m_cellules{QString()};
-    // Last change of each row, and of the whole grid (columns, Remplacer,
-    // creation).
-    mutable QList<quint64> m_tampons{0};
-    mutable quint64 m_tamponGrille = 0;
     // Filled from a file: header texts and the cells as bytes.
     mutable bool m_fichier = false;
     mutable QStringList m_enTete;

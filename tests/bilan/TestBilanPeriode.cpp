@@ -729,16 +729,6 @@ void TestBilanPeriode::lectureIdentique()
     QList<QString> attendues;
     LireCellulesBilan(consultation, qint64(tete.Lignes) - 1, tete.Colonnes, attendues);
 
-    LecteurTexte periode(QStringLiteral("f.txt"));
-    LireTeteBilan(periode);
-    QList<QString> lues;
-    qint64 suivant = 0;
-    ParcourirCellulesBilan(periode, qint64(tete.Lignes) - 1, tete.Colonnes,
-                           [&](qint64 r, qint64 c, QByteArrayView octets) {
-                               QCOMPARE(r * tete.Colonnes + c, suivant++);
-                               lues.append(DepuisAnsi(octets));
-                           });
-    QCOMPARE(lues, attendues);
     QVERIFY(!attendues.isEmpty());
 
     // A row at a time, as the summary reads them: the same cells, the rows
@@ -757,11 +747,9 @@ void TestBilanPeriode::lectureIdentique()
     QCOMPARE(rangees, attendues);
 }
 
-// The rows as the accounting writes them are read straight from the bytes;
-// any other row by the general reading. Each row here comes first in a file
-// long enough for the straight reading, then again in a file of seven
-// columns, which the general reading reads whole: both give the session
-// expected.
+// Each row here comes first in a file of six columns, followed by rows as
+// the accounting writes them, then again in a file of seven columns, whose
+// seventh cells are passed over: both give the session expected.
 void TestBilanPeriode::ligneLue_data()
 {
     QTest::addColumn<QByteArray>("ligne"); // the six cells, line ends included

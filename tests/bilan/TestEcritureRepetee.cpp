@@ -1,6 +1,5 @@
-// A writer that saves the same grid again reuses the bytes of the rows left
-// unchanged: whatever happened to the grid in between, the file must be the
-// one a fresh writer makes of it.
+// A writer that saves the same grid again: whatever happened to the grid in
+// between, the file must be the one a fresh writer makes of it.
 
 #include "bilan/FichierJour.h"
 #include "state/ModeleGrille.h"

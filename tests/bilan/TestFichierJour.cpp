@@ -1,17 +1,25 @@
 #include "Banc.h"
 #include "DossierDeTravail.h"
 #include "SansPrivileges.h"
+#include "bilan/BilanPeriode.h"
 #include "bilan/FichierJour.h"
+#include "bilan/LectureBilan.h"
+#include "bilan/RapportBilan.h"
+#include "bilan/RepriseJour.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
+#include "state/Comptabilite.h"
 #include "state/ModeleGrille.h"
+#include "state/Temps.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,15 +53,22 @@ QStringList Fichiers()
 }
 
 // Child run without privileges: one save of an empty balance in the current
-// folder; prints the error message and exits with its code.
-int EnfantEcrire()
+// folder, by a writer new to the day file or by one that resumes it; prints
+// the error message and exits with its code.
+int EnfantEcrire(bool repris)
 {
-    return RapporterEnfant([] {
+    return RapporterEnfant([repris] {
         ModeleGrille grille;
         grille.Remplacer(2, 6, {});
-        EcrivainJour().Ecrire(Jour, grille, {});
+        EcrivainJour ecrivain;
+        if (repris)
+            ecrivain.Reprendre(Jour);
+        ecrivain.Ecrire(Jour, grille, {});
     });
 }
+
+const QByteArray Vide("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+const QByteArray Ancien("2\r\n6\r\n0\r\n0\r\n 1.50000000000000E+0002\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
 
 } // namespace
 
@@ -249,12 +264,172 @@ private Q_SLOTS:
             QCOMPARE(Lire(Jour), QByteArray("2\r\n6\r\n0\r\n0\r\n 0.00000000000000E+0000\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
         }
     }
+
+    // A folder that takes no new file (no temporary file, no second name):
+    // the run's own day file is written in place; an earlier run's day,
+    // which could not be set aside, is refused rather than overwritten, and
+    // so is a day file that does not exist yet.
+    void dossierFerme_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<bool>("repris");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::newRow("jour de cette exécution") << true << true << 0 << Vide;
+        QTest::newRow("jour d'une exécution précédente") << true << false << int(ErreurES::AccesRefuse) << Ancien;
+        QTest::newRow("pas encore de jour") << false << false << int(ErreurES::AccesRefuse) << QByteArray("<absent>");
+    }
+
+    void dossierFerme()
+    {
+        QFETCH(bool, existe);
+        QFETCH(bool, repris);
+        QFETCH(int, code);
+        QFETCH(QByteArray, contenu);
+        const QByteArray dossier = QFile::encodeName(m_dossier->path());
+        if (existe) {
+            Banc::EcrireFichier(Jour, Ancien);
+            QCOMPARE(::chmod(QFile::encodeName(Jour).constData(), 0666), 0);
+        }
+        QCOMPARE(::chmod(dossier.constData(), 0555), 0);
+        const ResultatEnfant enfant = LancerSansPrivileges(
+            m_dossier->path(), {repris ? QStringLiteral("--reprendre-jour") : QStringLiteral("--ecrire-jour")});
+        QCOMPARE(::chmod(dossier.constData(), 0755), 0);
+        if (!enfant.lance)
+            QSKIP("setpriv is needed to drop root's rights");
+        QCOMPARE(enfant.sortie, code ? ErreurES::MessagePourCode(code) : QString());
+        QCOMPARE(enfant.code, code);
+        QCOMPARE(Fichiers(), existe ? QStringList{Jour} : QStringList{});
+        QCOMPARE(Lire(Jour), contenu);
+    }
+
+    // The row the accounting writes, as every reader of the day file takes
+    // it back: the consultation's cells, the report's line, the period
+    // summary's session and the resume's cells. Amounts in both separators.
+    void lectures_data()
+    {
+        QTest::addColumn<int>("poste");
+        QTest::addColumn<QTime>("debut");
+        QTest::addColumn<QTime>("fin");
+        QTest::addColumn<int>("duree");
+        QTest::addColumn<int>("profil");
+        QTest::addColumn<int>("prix");
+        QTest::addColumn<bool>("virgule");
+        QTest::addColumn<qint64>("centimes");
+        QTest::addColumn<QStringList>("cellules");
+        QTest::newRow("exemple") << 3 << QTime(9, 5, 3) << QTime(10, 20, 45) << 4542 << int(Profil::Simple) << 100
+                                 << false << qint64(12617)
+                                 << QStringList{"         3",        "  9  h 5  mn 3  s", "  10  h 20  mn 45  s",
+                                                "               76", "      Simple",      "          126.17"};
+        QTest::newRow("abonné après minuit, virgule")
+            << 12 << QTime(23, 50, 0) << QTime(0, 20, 15) << 1815 << int(Profil::Abonne) << 60 << true << qint64(3025)
+            << QStringList{"         12",       "  23  h 50  mn 0  s", "  0  h 20  mn 15  s",
+                           "               30", "      Abonné",        "          30,25"};
+        QTest::newRow("privilégié, poste 18")
+            << 18 << QTime(14, 0, 0) << QTime(16, 30, 30) << 9030 << int(Profil::Privilegie) << 80 << false
+            << qint64(20067) << QStringList{"         18",        "  14  h 0  mn 0  s", "  16  h 30  mn 30  s",
+                                            "               150", "      Privilégié",   "          200.67"};
+    }
+
+    void lectures()
+    {
+        QFETCH(int, poste);
+        QFETCH(QTime, debut);
+        QFETCH(QTime, fin);
+        QFETCH(int, duree);
+        QFETCH(int, profil);
+        QFETCH(int, prix);
+        QFETCH(bool, virgule);
+        QFETCH(qint64, centimes);
+        QFETCH(QStringList, cellules);
+
+        SessionPoste session;
+        session.TexteDebut = TexteHeure(debut.hour(), debut.minute(), debut.second());
+        session.TexteFin = TexteHeure(fin.hour(), fin.minute(), fin.second());
+        session.DureeSec = duree;
+        session.Profil = TexteProfil(Profil(profil));
+        session.Somme = MontantSession(prix, duree);
+        const QLocale ancienne;
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        const auto ecrites = CellulesBilan(poste, session);
+        QLocale::setDefault(ancienne);
+        QCOMPARE(QStringList(ecrites.begin(), ecrites.end()), cellules);
+
+        ModeleGrille grille;
+        grille.Remplacer(2, 6, QList<QString>(6) + cellules);
+        const QDate date(2004, 3, 5);
+        EcrivainJour().Ecrire(NomFichierJour(date), grille, {0, 0, session.Somme});
+
+        LecteurTexte lecteur(Jour);
+        GrilleBilan consultee(LireTeteBilan(lecteur));
+        LireGrilleBilan(lecteur, consultee);
+        QCOMPARE(consultee.LignesAffichees(), 2);
+        QStringList vues;
+        for (qsizetype i = 0; i < consultee.Cellules.Nombre(); ++i)
+            vues << consultee.Cellules.Texte(i);
+        QCOMPARE(vues, cellules);
+
+        const ContenuRapport rapport = LireRapport(Jour);
+        QCOMPARE(rapport.Lignes.size(), 1);
+        QCOMPARE(rapport.Lignes[0], QStringLiteral("      ") + cellules.join(QStringLiteral("      ")));
+
+        const BilanPeriode bilan = CalculerBilanPeriode(QString(), date, date);
+        QCOMPARE(bilan.Sessions.size(), 1);
+        const SessionPeriode &lue = bilan.Sessions.first();
+        QCOMPARE(lue.Poste, poste);
+        QCOMPARE(lue.SecDebut, debut.msecsSinceStartOfDay() / 1000);
+        QCOMPARE(lue.SecFin, fin.msecsSinceStartOfDay() / 1000);
+        QCOMPARE(lue.Minutes, MinutesDuree(duree));
+        QCOMPARE(bilan.Profils[lue.Profil].Nom, session.Profil);
+        QCOMPARE(lue.Profil, profil);
+        QCOMPARE(lue.Centimes, centimes);
+        QVERIFY(!lue.Douteuse);
+
+        const JourRelu relu = LireJourRelu(Jour, 6);
+        QCOMPARE(relu.issue, JourRelu::Lu);
+        QCOMPARE(relu.Sessions(6), 1);
+        QCOMPARE(QStringList(relu.cellules), cellules);
+    }
+
+    // The day file's name and those of the copies set aside, written and
+    // read by the one rule.
+    void noms_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("copie");
+        QTest::newRow("jour") << "Bil-5-3-2004.txt" << QDate(2004, 3, 5) << 0;
+        QTest::newRow("décembre") << "Bil-14-12-2004.txt" << QDate(2004, 12, 14) << 0;
+        QTest::newRow("copie") << "Bil-5-3-2004-1.txt" << QDate(2004, 3, 5) << 1;
+        QTest::newRow("copie 12") << "Bil-29-2-2024-12.txt" << QDate(2024, 2, 29) << 12;
+    }
+
+    void noms()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QDate, date);
+        QFETCH(int, copie);
+        QCOMPARE(NomFichierJour(date, copie), nom);
+        QDate lue;
+        int copieLue = -1;
+        QVERIFY(LireNomFichierJour(nom, lue, copieLue));
+        QCOMPARE(lue, date);
+        QCOMPARE(copieLue, copie);
+        // Each earlier run set aside takes the next copy name of the rule.
+        for (int n = 1; n <= copie; ++n) {
+            Banc::EcrireFichier(NomFichierJour(date), QByteArray::number(n));
+            QCOMPARE(MettreDeCote(NomFichierJour(date)), NomFichierJour(date, n));
+            QVERIFY(QFile::remove(NomFichierJour(date)));
+        }
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--ecrire-jour") == 0)
-        return EnfantEcrire();
+        return EnfantEcrire(false);
+    if (argc == 2 && std::strcmp(argv[1], "--reprendre-jour") == 0)
+        return EnfantEcrire(true);
     QCoreApplication app(argc, argv);
     TestFichierJour test;
     return QTest::qExec(&test, argc, argv);
