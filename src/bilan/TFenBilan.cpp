@@ -56,6 +56,7 @@ TFenBilan::TFenBilan()
     TabBilan->DefinirNbColonnes(6);
     TabBilan->DefinirNbLignes(2);
     TabBilan->DefinirLargeurs({74, 96, 99, 105, 97, 106});
+    m_bilan.emplace(TabBilan->Modele());
 
     SpeedButton3 = CreerBoutonRapide(this, "SpeedButton3", QStringLiteral("Tc"), QStringLiteral("Temps de connexion"),
                                      16, 328, 23, 22, 10);
@@ -107,50 +108,17 @@ void TFenBilan::EcrireEnTete()
 
 void TFenBilan::AjouterLigneBilan(int p, const SessionPoste &session)
 {
-    // Row 0 is the header, so the last session's row is the last row.
-    const int r = Etat().NbSessions;
-    TabBilan->DefinirNbLignes(r + 1);
-    const auto cellules = CellulesBilan(p, session);
-    for (int c = 0; c < int(cellules.size()); ++c)
-        TabBilan->DefinirCellule(c, r, cellules[static_cast<std::size_t>(c)]);
+    m_bilan->AjouterLigne(Etat(), p, session);
 }
 
 void TFenBilan::Sauve()
 {
-    EtatJournee &etat = Etat();
-    const QString nom = NomFichierJour(Horloge::Maintenant().date());
-    // Printing takes the day from here, even when this save then fails.
-    etat.FichierJour = nom;
-    try {
-        m_ecrivainJour.Ecrire(nom, TabBilan->Modele(), {etat.TotalConnexion, etat.TotalDeconnexion, etat.RecetteJour});
-    } catch (...) {
-        // The sessions this save missed stay in the journal, which a full
-        // disk may refuse too: the save's error is the one to show.
-        try {
-            NoterJournal();
-        } catch (const Erreur &) {}
-        throw;
-    }
-    etat.FichierEnregistre = nom;
-    etat.NonEnregistrees.clear();
-    NoterJournal();
+    m_bilan->Sauver(Etat(), Horloge::Maintenant().date());
 }
 
 void TFenBilan::AdopterJour(const QString &nom, const JourRelu &jour, const QList<CompteJournal> &manquantes)
 {
-    const int colonnes = TabBilan->NbColonnes();
-    TabBilan->Modele().Remplacer(std::max(jour.tete.Lignes, 2), colonnes, QList<QString>(colonnes) + jour.cellules);
-    EtatJournee &etat = Etat();
-    etat.NbSessions = jour.Sessions(colonnes);
-    etat.RecetteJour = jour.tete.Recette;
-    etat.TotalConnexion = jour.tete.Connexion;
-    etat.FichierJour = nom;
-    etat.FichierEnregistre = nom;
-    etat.NonEnregistrees.clear();
-    for (const CompteJournal &compte : manquantes)
-        etat.NonEnregistrees << SessionComptee{compte.Numero, SessionDeCompte(compte)};
-    if (!nom.isEmpty())
-        m_ecrivainJour.Reprendre(nom);
+    m_bilan->Adopter(Etat(), nom, jour, manquantes);
 }
 
 void TFenBilan::SpeedButton1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BilanJour.h"
 #include "FichierJour.h"
 #include "LectureBilan.h"
 #include "RepriseJour.h"
@@ -8,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class GrilleTexte;
 class QLabel;
@@ -60,9 +63,11 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BtnPeriode = nullptr;
 
+    // The rows and the day files behind the grid.
+    BilanJour &Bilan() { return *m_bilan; }
+
 private:
-    // Knows which day files this run wrote, so an earlier run's file is kept.
-    EcrivainJour m_ecrivainJour;
+    std::optional<BilanJour> m_bilan;
 };
 
 extern TFenBilan *FenBilan;

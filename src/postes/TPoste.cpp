@@ -1,13 +1,12 @@
 #include "TPoste.h"
 
+#include "ComptabilisationPoste.h"
 #include "IndicateursPostes.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
-#include "runtime/Erreur.h"
 #include "state/Comptabilite.h"
 #include "state/EtatPoste.h"
 #include "state/Journal.h"
-#include "tarifs/Prix.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
@@ -151,38 +150,17 @@ void TPoste::BoutReinitClick()
 
 void TPoste::BoutComptClick()
 {
-    EtatJournee &etat = Etat();
-    const bool occupe = etat.Sessions[m_numero].Occupe;
-    if (occupe) {
-        const Profil profil = ProfilCoche();
-        const Instant fin = FinComptabilisation(etat, m_numero, LireHeure(), profil);
-        // The tariff is read before anything else: when the file is missing or
-        // wrong the session stays open, to be accounted once it is mended up
-        // to this end, which the journal keeps.
-        try {
-            ChargePrix();
-            ConvertitPrix();
-        } catch (...) {
-            try {
-                NoterJournal();
-            } catch (const Erreur &) {
-                // The tariff's error is the one to show; the journal is
-                // rewritten at the next change.
-            }
-            throw;
-        }
-
-        const Comptabilisation compte = Comptabiliser(etat, m_numero, fin, profil);
+    const ComptabilisationPoste resultat =
+        ComptabiliserPoste(Etat(), FenBilan->Bilan(), m_numero, ProfilCoche(), LireHeure());
+    if (resultat.Compte.Faite) {
         Indicateurs().MarquerPoste(m_numero, false);
-        Afficher(TempFin, compte.TexteFin);
-        Afficher(TempCon, compte.TexteDuree);
-        Afficher(PrixCon, compte.TextePrix);
-        FenBilan->AjouterLigneBilan(m_numero, etat.Sessions[m_numero]);
-        // The journal follows the day file: a kill between the two leaves a
-        // row that the next start finds for this post.
-        FenBilan->Sauve();
+        Afficher(TempFin, resultat.Compte.TexteFin);
+        Afficher(TempCon, resultat.Compte.TexteDuree);
+        Afficher(PrixCon, resultat.Compte.TextePrix);
     }
-    CloreComptabilisation(etat, m_numero);
+    // Shown once the accounting is on the screen.
+    if (resultat.EchecSauvegarde)
+        std::rethrow_exception(resultat.EchecSauvegarde);
 }
 
 void TPoste::Reprendre()

@@ -58,11 +58,11 @@ DebutSession DemarrerSession(EtatJournee &etat, int n, const Instant &debut)
 Instant FinComptabilisation(EtatJournee &etat, int n, const Instant &maintenant, Profil profil)
 {
     SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
-    if (session.FinRetenue && session.ProfilTente == TexteProfil(profil))
+    if (session.FinRetenue)
         return session.FinTentee;
     session.FinRetenue = true;
     session.FinTentee = maintenant;
-    session.ProfilTente = TexteProfil(profil);
+    session.ProfilTente = profil;
     return maintenant;
 }
 
@@ -84,7 +84,7 @@ Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Pro
     session.Profil = TexteProfil(profil);
     etat.NbSessions += 1;
     etat.RecetteJour += session.Somme;
-    etat.NonEnregistrees.append(SessionComptee{n, session});
+    etat.NonEnregistrees.append(SessionComptee{n, session, profil});
     return Comptabilisation{true, session.TexteFin, TexteMinutes(session.DureeSec),
                             TexteMonnaie(session.Somme) + QStringLiteral(" DA")};
 }

@@ -7,13 +7,6 @@
 #include <array>
 #include <cstdint>
 
-// The profile checked in a post window.
-enum class Profil {
-    Simple,
-    Abonne,
-    Privilegie,
-};
-
 // "Simple", "Abonné" or "Privilégié".
 QString TexteProfil(Profil profil);
 // The hourly price of the profile, as last converted from the tariff file.
@@ -46,9 +39,9 @@ struct Comptabilisation
     QString TextePrix;
 };
 // The end that an accounting request on busy post n bills up to: the end
-// kept from an attempt that the tariff file stopped, when the same profile is
-// checked again; otherwise `maintenant`, kept in its turn until the session
-// is accounted.
+// kept from an attempt that the tariff file stopped, whatever profile is
+// checked now; otherwise `maintenant`, kept in its turn until the session is
+// accounted.
 Instant FinComptabilisation(EtatJournee &etat, int n, const Instant &maintenant, Profil profil);
 
 // Ends the session of post n at the given instant and prices it by the

@@ -11,6 +11,13 @@
 
 constexpr int NbPostes = 18;
 
+// The profile checked in a post window.
+enum class Profil {
+    Simple,
+    Abonne,
+    Privilegie,
+};
+
 // One running or last accounted session of a post.
 struct SessionPoste
 {
@@ -28,10 +35,11 @@ struct SessionPoste
     std::int64_t DebutUtc = 0;
     std::int64_t FinUtc = 0;
     // An accounting that the tariff file stopped: its end, and the profile
-    // then checked. A retry under that profile bills up to this end.
+    // then checked. The customer left then: a retry bills up to this end,
+    // at the price of the profile checked at the retry.
     bool FinRetenue = false;
     Instant FinTentee;
-    QString ProfilTente;
+    ::Profil ProfilTente = ::Profil::Simple;
 };
 
 // A session accounted that no day file holds yet: its save failed. The
@@ -41,6 +49,7 @@ struct SessionComptee
 {
     int Poste = 0;
     SessionPoste Session;
+    ::Profil Profil = ::Profil::Simple;
 };
 
 // The day state shared by every window. Per-post arrays are indexed by the

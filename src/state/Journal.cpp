@@ -3,6 +3,7 @@
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
+#include "state/Comptabilite.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -28,23 +29,27 @@ QString TexteDate(const QDate &date)
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
-QChar LettreProfil(const QString &profil)
+QChar LettreProfil(Profil profil)
 {
-    if (profil == QStringLiteral("Abonné"))
+    switch (profil) {
+    case Profil::Abonne:
         return u'A';
-    if (profil == QStringLiteral("Privilégié"))
+    case Profil::Privilegie:
         return u'P';
+    case Profil::Simple:
+        break;
+    }
     return u'S';
 }
 
-std::optional<QString> ProfilDeLettre(QStringView lettre)
+std::optional<Profil> ProfilDeLettre(QStringView lettre)
 {
     if (lettre == u"S")
-        return QStringLiteral("Simple");
+        return Profil::Simple;
     if (lettre == u"A")
-        return QStringLiteral("Abonné");
+        return Profil::Abonne;
     if (lettre == u"P")
-        return QStringLiteral("Privilégié");
+        return Profil::Privilegie;
     return std::nullopt;
 }
 
@@ -167,7 +172,7 @@ SessionPoste SessionDeCompte(const CompteJournal &compte)
     session.FinUtc = compte.FinUtc;
     session.DureeSec = compte.DureeSec;
     session.Somme = compte.Somme;
-    session.Profil = compte.Profil;
+    session.Profil = TexteProfil(compte.Profil);
     return session;
 }
 
@@ -193,7 +198,7 @@ ContenuJournal JournalDepuisEtat(const EtatJournee &etat, const SuiviInterruptio
     for (const SessionComptee &comptee : etat.NonEnregistrees) {
         const SessionPoste &session = comptee.Session;
         contenu.Comptes << CompteJournal{comptee.Poste,  session.SecDebut, session.DebutUtc, session.SecFin,
-                                         session.FinUtc, session.DureeSec, session.Profil,   session.Somme};
+                                         session.FinUtc, session.DureeSec, comptee.Profil,   session.Somme};
     }
     for (int n = 1; n <= NbPostes; ++n) {
         const auto i = static_cast<std::size_t>(n);
@@ -528,10 +533,8 @@ QString TexteReprise(const ContenuJournal &contenu, const BilanReprise &bilan)
         // The retry bills up to that end, which the operator must know of.
         if (poste.FinRetenue)
             ligne +=
-                QStringLiteral(", comptabilisation arrêtée par le fichier des prix : en profil %1, elle "
-                               "facturera jusqu'%2")
-                    .arg(poste.ProfilTente,
-                         quand(poste.SecFinTentee, poste.FinTenteeUtc, QStringLiteral("à "), QStringLiteral("au ")));
+                QStringLiteral(", comptabilisation arrêtée par le fichier des prix : elle facturera jusqu'%1")
+                    .arg(quand(poste.SecFinTentee, poste.FinTenteeUtc, QStringLiteral("à "), QStringLiteral("au ")));
         lignes << ligne;
     }
     if (contenu.InterEnCours)

@@ -47,7 +47,7 @@ struct PosteJournal
     bool FinRetenue = false;
     std::int32_t SecFinTentee = 0;
     std::int64_t FinTenteeUtc = 0;
-    QString ProfilTente; // "Simple", "Abonné" or "Privilégié"
+    ::Profil ProfilTente = ::Profil::Simple;
 
     bool operator==(const PosteJournal &) const = default;
 };
@@ -61,7 +61,7 @@ struct CompteJournal
     std::int32_t SecFin = 0;
     std::int64_t FinUtc = 0;
     std::int32_t DureeSec = 0;
-    QString Profil;
+    ::Profil Profil = ::Profil::Simple;
     double Somme = 0.0;
 
     bool operator==(const CompteJournal &) const = default;

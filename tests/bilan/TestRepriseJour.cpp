@@ -6,6 +6,7 @@
 #include "SessionsDeTest.h"
 #include "bilan/RepriseJour.h"
 #include "runtime/FichierTexte.h"
+#include "state/Comptabilite.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -27,8 +28,12 @@ const Session X{3, SecondesJour(11, 0, 0), SecondesJour(12, 0, 0), QStringLitera
 
 CompteJournal Compte(const Session &s)
 {
-    return CompteJournal{s.poste,         s.debut,         Minuit5 + s.debut, s.fin,
-                         Minuit5 + s.fin, s.fin - s.debut, s.profil,          double(s.centimes) / 100.0};
+    Profil profil = Profil::Simple;
+    for (const Profil p : {Profil::Abonne, Profil::Privilegie})
+        if (s.profil == TexteProfil(p))
+            profil = p;
+    return CompteJournal{s.poste,         s.debut, Minuit5 + s.debut,         s.fin, Minuit5 + s.fin,
+                         s.fin - s.debut, profil,  double(s.centimes) / 100.0};
 }
 
 ContenuJournal Journal(const QString &fichier, int sessions, const QList<Session> &comptes, bool poste3Occupe)

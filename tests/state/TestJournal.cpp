@@ -31,7 +31,7 @@ PosteJournal Poste(int n, int h, int m, int s, std::int64_t utc, int tempsInter 
     return poste;
 }
 
-PosteJournal Retenue(PosteJournal poste, int sec, std::int64_t utc, const QString &profil)
+PosteJournal Retenue(PosteJournal poste, int sec, std::int64_t utc, Profil profil)
 {
     poste.FinRetenue = true;
     poste.SecFinTentee = sec;
@@ -56,8 +56,8 @@ ContenuJournal Complet()
     c.SecDebutInter = 36000;
     c.DebutInterUtc = Lancement + 7200;
     c.Postes << Poste(2, 9, 5, 3, Lancement + 3903, 300, true)
-             << Retenue(Poste(7, 9, 30, 0, Lancement + 5400), 35400, Lancement + 6600, QStringLiteral("Abonné"))
-             << Retenue(Poste(18, 23, 59, 59, Lancement + 57599), 0, Lancement + 57600, QStringLiteral("Privilégié"));
+             << Retenue(Poste(7, 9, 30, 0, Lancement + 5400), 35400, Lancement + 6600, Profil::Abonne)
+             << Retenue(Poste(18, 23, 59, 59, Lancement + 57599), 0, Lancement + 57600, Profil::Privilegie);
     return c;
 }
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         ContenuJournal tous = vide;
         for (int n = 1; n <= NbPostes; ++n)
             tous.Postes << Retenue(Poste(n, 8, 0, n, Lancement + n, n, n % 2), 8 * 3600 + 100 * n, Lancement + 100 * n,
-                                   QStringLiteral("Simple"));
+                                   Profil::Simple);
         QTest::newRow("dix-huit postes, chacun une fin retenue") << tous;
         ContenuJournal attente = vide;
         attente.AttenteOk = true;
@@ -168,9 +168,10 @@ private Q_SLOTS:
         attente.Postes << Poste(3, 9, 0, 0, Lancement + 3600, 1800);
         QTest::newRow("interruption finie, en attente d'OK") << attente;
         ContenuJournal comptes = Complet();
-        comptes.Comptes << CompteJournal{4, 30000, Lancement + 1200, 33600, Lancement + 4800, 3600, "Simple", 60.0}
-                        << CompteJournal{18, 33000,        Lancement + 4200, 33001, Lancement + 4201,
-                                         1,  "Privilégié", 0.1 + 0.2};
+        comptes.Comptes << CompteJournal{4,   30000, Lancement + 1200, 33600, Lancement + 4800, 3600, Profil::Simple,
+                                         60.0}
+                        << CompteJournal{
+                               18, 33000, Lancement + 4200, 33001, Lancement + 4201, 1, Profil::Privilegie, 0.1 + 0.2};
         QTest::newRow("sessions non enregistrées, montant exact") << comptes;
     }
     void allerRetour()
@@ -492,7 +493,7 @@ private Q_SLOTS:
                            "2 sessions en cours sont reprises :\n"
                            "    poste 2 depuis 9\u00A0h\u00A05\u00A0mn\u00A03\u00A0s\n"
                            "    poste 7 depuis 9\u00A0h\u00A030\u00A0mn\u00A00\u00A0s, comptabilisation arrêtée "
-                           "par le fichier des prix : en profil Abonné, elle facturera jusqu'à "
+                           "par le fichier des prix : elle facturera jusqu'à "
                            "9\u00A0h\u00A050\u00A0mn\u00A00\u00A0s\n"
                            "L'interruption de la connexion commencée à 10\u00A0h\u00A00\u00A0mn\u00A00\u00A0s est "
                            "toujours en cours.\n"
@@ -514,7 +515,7 @@ private Q_SLOTS:
         // A kept end, an outage awaiting its OK and sessions saved at the
         // start are named, with their dates when they are of another day.
         const std::int64_t fin = QDateTime(QDate(2004, 3, 5), QTime(23, 55)).toSecsSinceEpoch();
-        veille.Postes[0] = Retenue(veille.Postes[0], 86100, fin, QStringLiteral("Simple"));
+        veille.Postes[0] = Retenue(veille.Postes[0], 86100, fin, Profil::Simple);
         veille.AttenteOk = true;
         veille.SecDebutInter = 85800;
         veille.DebutInterUtc = fin - 300;
@@ -527,7 +528,7 @@ private Q_SLOTS:
                                 "8\u00A0h\u00A00\u00A0mn\u00A00\u00A0s reprend.\n"
                                 "1 session en cours est reprise :\n"
                                 "    poste 2 depuis le 5/3/2004 à 23\u00A0h\u00A050\u00A0mn\u00A00\u00A0s, "
-                                "comptabilisation arrêtée par le fichier des prix : en profil Simple, elle facturera "
+                                "comptabilisation arrêtée par le fichier des prix : elle facturera "
                                 "jusqu'au 5/3/2004 à 23\u00A0h\u00A055\u00A0mn\u00A00\u00A0s\n"
                                 "L'interruption de la connexion terminée le 5/3/2004 à "
                                 "23\u00A0h\u00A055\u00A0mn\u00A00\u00A0s attend encore « OK » : sa fenêtre est "

@@ -378,8 +378,8 @@ private Q_SLOTS:
         QCOMPARE(PrixHoraire(etat, profil), prix);
     }
 
-    // A tariff file that stops the accounting: the retry under the same
-    // profile bills up to the first attempt's end; a changed profile or a
+    // A tariff file that stops the accounting: the retry bills up to the
+    // first attempt's end under the profile checked at the retry; a
     // "&Réinitialiser" in between takes the retry's time. Steps on post 6:
     // R start, T an attempt the tariff stops, C an attempt that goes through,
     // each with the checked profile (S, A, P).
@@ -391,9 +391,10 @@ private Q_SLOTS:
 
         QTest::newRow("reprise, même profil") << "R9:00 T9:20S C9:45S" << 1200 << "Simple";
         QTest::newRow("deux échecs") << "R9:00 T9:20A T9:30A C9:45A" << 1200 << "Abonné";
-        QTest::newRow("profil changé") << "R9:00 T9:20S C9:45P" << 2700 << "Privilégié";
-        QTest::newRow("profil changé puis remis") << "R9:00 T9:20S T9:30A C9:45S" << 2700 << "Simple";
-        QTest::newRow("changé, retenu à son tour") << "R9:00 T9:20S T9:30A C9:45A" << 1800 << "Abonné";
+        // The customer left at the first attempt, whatever is checked after.
+        QTest::newRow("profil changé") << "R9:00 T9:20S C9:45P" << 1200 << "Privilégié";
+        QTest::newRow("profil changé puis remis") << "R9:00 T9:20S T9:30A C9:45S" << 1200 << "Simple";
+        QTest::newRow("changé, échoue encore") << "R9:00 T9:20S T9:30A C9:45A" << 1200 << "Abonné";
         QTest::newRow("Réinitialiser entre les deux") << "R9:00 T9:20S R9:30 C9:45S" << 2700 << "Simple";
         QTest::newRow("sans échec") << "R9:00 C9:45S" << 2700 << "Simple";
         QTest::newRow("session suivante") << "R9:00 T9:20S C9:45S R10:00 C10:30S" << 1800 << "Simple";

@@ -1,0 +1,43 @@
+#include "ComptabilisationPoste.h"
+
+#include "bilan/BilanJour.h"
+#include "runtime/Erreur.h"
+#include "state/Journal.h"
+#include "tarifs/Prix.h"
+
+ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,
+                                         const Instant &maintenant)
+{
+    ComptabilisationPoste resultat;
+    if (etat.Sessions[static_cast<std::size_t>(n)].Occupe) {
+        const Instant fin = FinComptabilisation(etat, n, maintenant, profil);
+        // The tariff is read before anything else: when the file is missing
+        // or wrong the session stays open, to be accounted once it is mended
+        // up to this end, which the journal keeps.
+        try {
+            ChargePrix();
+            ConvertitPrix();
+        } catch (...) {
+            try {
+                NoterJournal();
+            } catch (const Erreur &) {
+                // The tariff's error is the one to show; the journal is
+                // rewritten at the next change.
+            }
+            throw;
+        }
+        resultat.Compte = Comptabiliser(etat, n, fin, profil);
+        bilan.AjouterLigne(etat, n, etat.Sessions[static_cast<std::size_t>(n)]);
+        try {
+            // The journal follows the day file: a kill between the two leaves
+            // a row that the next start finds for this post.
+            bilan.Sauver(etat, maintenant.jour);
+        } catch (...) {
+            // What was done stays done; the outage mark too.
+            resultat.EchecSauvegarde = std::current_exception();
+            return resultat;
+        }
+    }
+    CloreComptabilisation(etat, n);
+    return resultat;
+}

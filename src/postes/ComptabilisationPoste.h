@@ -1,0 +1,30 @@
+#pragma once
+
+#include "state/Comptabilite.h"
+#include "state/Temps.h"
+
+#include <exception>
+
+class BilanJour;
+
+// What "&Comptabiliser" on post n gives the window: the labels' texts, and
+// the failure of the day file's save, raised once they are shown.
+struct ComptabilisationPoste
+{
+    Comptabilisation Compte;
+    std::exception_ptr EchecSauvegarde;
+};
+
+// Everything "&Comptabiliser" does on post n with `profil` checked, at
+// `maintenant`, in its order:
+// 1. the end billed: the one kept from an attempt the tariff file stopped,
+//    else `maintenant`, kept in its turn;
+// 2. the tariff file read and converted; when it fails the session stays
+//    open with that end kept, the journal says so, and the error goes on;
+// 3. the session priced and counted, its balance row added;
+// 4. the day file saved, then the journal; a save that fails leaves the
+//    session accounted, kept in the journal, its error in the result;
+// 5. the outage mark of the post cleared, unless the save failed.
+// A free post: only step 5. Raises ErreurES or ErreurConversion (step 2).
+ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,
+                                         const Instant &maintenant);
