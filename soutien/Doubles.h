@@ -102,6 +102,7 @@ struct ImprimanteRelais : IImprimante
     int LargeurPage() override { return cible.LargeurPage(); }
     QSize TailleTexte(const QString &texte) override { return cible.TailleTexte(texte); }
     void DessinerImage(const QRect &place, const QImage &image) override { cible.DessinerImage(place, image); }
+    bool SortieFichier() const override { return cible.SortieFichier(); }
 };
 
 // Records every document, page and text instead of printing.

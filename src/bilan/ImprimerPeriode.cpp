@@ -151,10 +151,11 @@ QStringList TotauxPeriode(const BilanPeriode &bilan)
     return lignes;
 }
 
-void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, const QImage &recette,
+namespace {
+
+void ImprimerCopiePeriode(IImprimante &imprimante, const BilanPeriode &bilan, const QImage &recette,
                           const QImage &heures, const QString &police, int points, unsigned style)
 {
-    imprimante.Commencer();
     Page page(imprimante, police, points, style);
 
     page.Police(true);
@@ -203,5 +204,24 @@ void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, co
             page.Descendre(page.Ligne());
         }
     }
-    imprimante.Terminer();
+}
+
+} // namespace
+
+void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, const QImage &recette,
+                          const QImage &heures, const QString &police, int points, unsigned style, int copies)
+{
+    // On paper each copy is a document of its own; into a file, where a
+    // second document would replace the first, they follow each other from
+    // a new page.
+    const bool fichier = imprimante.SortieFichier();
+    for (int i = 0; i < copies; ++i) {
+        if (fichier && i > 0)
+            imprimante.NouvellePage();
+        else
+            imprimante.Commencer();
+        ImprimerCopiePeriode(imprimante, bilan, recette, heures, police, points, style);
+        if (!fichier || i + 1 == copies)
+            imprimante.Terminer();
+    }
 }

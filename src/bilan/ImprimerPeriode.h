@@ -10,8 +10,9 @@ class IImprimante;
 // The lines of the period's totals, as the window and the paper show them.
 QStringList TotauxPeriode(const BilanPeriode &bilan);
 
-// One copy of the period summary, as a document of its own, in the given
-// font: heading, totals, the two charts, then the tables per profile, per
-// post and per day, and the files that could not be read.
+// `copies` copies of the period summary in the given font: heading,
+// totals, the two charts, then the tables per profile, per post and per day,
+// and the files that could not be read. On paper each copy is a document of
+// its own; into a file they follow each other in one, each from a new page.
 void ImprimerBilanPeriode(IImprimante &imprimante, const BilanPeriode &bilan, const QImage &recette,
-                          const QImage &heures, const QString &police, int points, unsigned style);
+                          const QImage &heures, const QString &police, int points, unsigned style, int copies = 1);

@@ -534,9 +534,8 @@ void TFenPeriode::BtnImprimerClick()
     const QImage recette = ImageGraphique(GraphiqueRecette(m_bilan), QSize(680, 260), 4.0);
     const QImage heures = ImageGraphique(GraphiqueHeures(m_bilan), QSize(680, 230), 4.0);
     const EtatJournee &etat = Etat();
-    for (int i = 0; i < *copies; ++i)
-        ImprimerBilanPeriode(Imprimante(), m_bilan, recette, heures, etat.PoliceNom, etat.PoliceTaille,
-                             etat.PoliceStyle);
+    ImprimerBilanPeriode(Imprimante(), m_bilan, recette, heures, etat.PoliceNom, etat.PoliceTaille, etat.PoliceStyle,
+                         *copies);
 }
 
 void TFenPeriode::BitBtn1Click()
@@ -548,6 +547,18 @@ void TFenPeriode::TabJoursDoubleClick(int ligne)
 {
     if (ligne < 0 || ligne >= int(m_bilan.Jours.size()) || m_bilan.Jours[ligne].Fichiers.isEmpty())
         return;
-    const QString nom = m_bilan.Jours[ligne].Fichiers.last();
+    const JourPeriode &jour = m_bilan.Jours[ligne];
+    const QString nom = jour.Fichiers.last();
+    // A day run in several starts: its row counts the sessions of each
+    // file, so the operator picks the one to see among them.
+    if (jour.Fichiers.size() > 1) {
+        const std::optional<QString> choisi = Dialogues().OuvrirFichier(
+            this, QStringLiteral("Fichiers du %1").arg(jour.Date.toString(u"d/M/yyyy")),
+            QStringLiteral("Bilans du %1 (%2)").arg(jour.Date.toString(u"d/M/yyyy"), jour.Fichiers.join(u' ')));
+        if (!choisi)
+            return;
+        FenBilanC->ConsulterFichier(*choisi);
+        return;
+    }
     FenBilanC->ConsulterFichier(m_bilan.Dossier.isEmpty() ? nom : m_bilan.Dossier + u'/' + nom);
 }

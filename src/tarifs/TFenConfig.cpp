@@ -58,8 +58,9 @@ unsigned StyleDe(const QFont &police)
 } // namespace
 
 TFenConfig::TFenConfig()
-    // No close box: the window is left through OK or Annuler.
-    : Fenetre(QStringLiteral("Configuration:"), DrapeauxReduireSeulement())
+    // A title bar with no button at all: the window is left through OK or
+    // Annuler.
+    : Fenetre(QStringLiteral("Configuration:"), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_policeDialogue(QStringLiteral("Times New Roman"), 10)
 {
     setObjectName(QStringLiteral("FenConfig"));

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void relectureALaMontree();
     void graphiques();
     void consulterUnJour();
+    void consulterUnJourDeDeuxDemarrages();
     void exporter();
     void imprimer();
     void imprimerUneAnnee();
@@ -336,6 +337,29 @@ void TestPeriode::consulterUnJour()
     QVERIFY(banc.boites.montrees.isEmpty());
 }
 
+// A day run in two starts counts both files: the operator picks which one
+// to see, among those two only.
+void TestPeriode::consulterUnJourDeDeuxDemarrages()
+{
+    Banc banc;
+    EcrireJour(banc, QStringLiteral("Bil-5-3-2004-1.txt"), Fichier({A1}));
+    EcrireJour(banc, QStringLiteral("Bil-5-3-2004.txt"), Fichier({B1}));
+    OuvrirPeriode();
+    banc.dialogues.fichiers << QStringLiteral("Bil-5-3-2004-1.txt");
+    DoubleClic(FenPeriode->TabJours, 0);
+    QCOMPARE(banc.dialogues.filtresFichier,
+             QStringList{QStringLiteral("Bilans du 5/3/2004 (Bil-5-3-2004-1.txt Bil-5-3-2004.txt)")});
+    QVERIFY(FenBilanC->isVisible());
+    QCOMPARE(Etat().FichierConsulte, QStringLiteral("Bil-5-3-2004-1.txt"));
+    QCOMPARE(Banc::CellulesDonnees(*FenBilanC->TabBilanC), Cellules(A1));
+    FenBilanC->hide();
+
+    // Cancelled: nothing opens.
+    DoubleClic(FenPeriode->TabJours, 0);
+    QVERIFY(!FenBilanC->isVisible());
+    QVERIFY(banc.boites.montrees.isEmpty());
+}
+
 // Through the save dialog; cancelling it writes nothing.
 void TestPeriode::exporter()
 {
@@ -439,14 +463,16 @@ void TestPeriode::imprimerUneAnnee()
 }
 
 // Through the Qt printer to a PDF file: the pages it asked for, the charts
-// as pictures, the texts within the page.
+// as pictures, the texts within the page; two copies give every page twice.
 void TestPeriode::pdfReel()
 {
     struct Relais : ImprimanteRelais
     {
         int images = 0;
         bool dehors = false;
+        int copies = 1;
         using ImprimanteRelais::ImprimanteRelais;
+        std::optional<int> DialogueImpression(QWidget *) override { return copies; }
         void Ecrire(int x, int y, const QString &texte) override
         {
             const QSize taille = cible.TailleTexte(texte);
@@ -486,6 +512,12 @@ void TestPeriode::pdfReel()
     QCOMPARE(relais.images, 2);
     QVERIFY(octets.contains("/Subtype /Image"));
     QVERIFY(!relais.dehors);
+
+    relais.copies = 2;
+    Banc::Cliquer(FenPeriode, QStringLiteral("BtnImprimer"));
+    const QByteArray deux = Banc::LireFichier(pdf);
+    QCOMPARE(QString::fromLatin1(deux).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 2 * pages);
+    QCOMPARE(relais.images, 2 + 4);
 }
 
 QTEST_MAIN(TestPeriode)

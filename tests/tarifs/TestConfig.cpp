@@ -387,7 +387,10 @@ void TestConfig::clavierEtFermeture()
     Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n");
     Ouvrir();
     QVERIFY(QTest::qWaitForWindowActive(FenConfig));
+    // No button in the title bar: neither close nor minimise.
     QVERIFY(!(FenConfig->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(FenConfig->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(FenConfig->windowFlags() & Qt::WindowSystemMenuHint));
 
     auto *annuler = Banc::Controle<QPushButton>(FenConfig, QStringLiteral("AnnulerBtn"));
     annuler->setFocus();
