@@ -416,17 +416,17 @@ Consultation Consulter(const QString &fichier, int n, int fois)
                 QFile lu(fichier);
                 if (!lu.open(QIODevice::ReadOnly))
                     Abandon(QStringLiteral("cannot read %1").arg(fichier));
+                // The physical floor: the bytes read whole and their lines
+                // counted.
                 const QByteArray octets = lu.readAll();
-                QList<QByteArray> lignes;
-                qsizetype debut = 0;
-                while (debut < octets.size()) {
-                    qsizetype fin = octets.indexOf('\r', debut);
-                    if (fin < 0)
-                        fin = octets.size();
-                    lignes.append(octets.mid(debut, fin - debut));
-                    debut = fin + (fin + 1 < octets.size() && octets[fin + 1] == '\n' ? 2 : 1);
+                const char *p = octets.constData();
+                const char *const fin = p + octets.size();
+                qsizetype lignes = 0;
+                while (const void *cr = std::memchr(p, '\r', size_t(fin - p))) {
+                    ++lignes;
+                    p = static_cast<const char *>(cr) + 1;
                 }
-                lignesLues = lignes.size();
+                lignesLues = lignes;
             });
         });
     if (lignesLues != 5 + qsizetype(n) * 6)
@@ -740,7 +740,7 @@ int Tableau(const QString &dossier)
 
     const Consultation consultation = Consulter(consultee, GrandN, 15);
     lignes.append({QStringLiteral("consulting a day file, N = 10 000 (read, fill, show)"),
-                   consultation.consultation.figure, QStringLiteral("same bytes read and split into lines"),
+                   consultation.consultation.figure, QStringLiteral("same bytes read whole, lines counted"),
                    consultation.consultation.plancher, QStringLiteral("<= 5"), 5});
     lignes.append({QStringLiteral("printed report, N = 10 000 (recording printer)"), consultation.rapport.figure,
                    QStringLiteral("the consultation's read of the same file"), consultation.rapport.plancher,

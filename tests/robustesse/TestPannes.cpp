@@ -395,12 +395,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refuse");
         QTest::newRow("jour, fichier en lecture seule") << Jour << false << 0444 << true;
         QTest::newRow("jour, fichier inscriptible") << Jour << false << 0644 << false;
-        QTest::newRow("jour, dossier en lecture seule") << Jour << true << 0555 << true;
+        // A writable file in a folder that takes no temporary file is written
+        // in place: the day file this run saved before, and "Prix".
+        QTest::newRow("jour, dossier en lecture seule") << Jour << true << 0555 << false;
         QTest::newRow("jour, dossier inscriptible") << Jour << true << 0755 << false;
         QTest::newRow("prix, fichier en lecture seule") << Prix << false << 0444 << true;
         QTest::newRow("prix, fichier inscriptible") << Prix << false << 0644 << false;
-        // A writable "Prix" in a folder that takes no temporary file is
-        // written in place.
         QTest::newRow("prix, dossier en lecture seule") << Prix << true << 0555 << false;
         QTest::newRow("prix, dossier inscriptible") << Prix << true << 0755 << false;
     }
