@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t tail
     SuiviInterruption suivi;
     RestaurerJournal(contenu, etat, suivi, true);
     for (const CompteJournal &compte : contenu.Comptes) {
-        etat.NonEnregistrees << SessionComptee{compte.Numero, SessionDeCompte(compte)};
+        etat.NonEnregistrees << SessionComptee{compte.Numero, SessionDeCompte(compte), compte.Profil};
         // The balance row of each session waiting for its save.
         const auto cellules = CellulesBilan(compte.Numero, SessionDeCompte(compte));
         FUZZ_VERIFIER(!cellules[0].trimmed().isEmpty(), cellules[0]);
