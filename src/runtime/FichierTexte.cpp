@@ -151,6 +151,30 @@ void EcrireTout(int fd, const QByteArray &contenu, const QString &nom)
     } while (reste > 0);
 }
 
+// The bytes written, flushed to the disk, the file closed: each step
+// checked, with its fault point.
+void EcrireSynchroniserFermer(Descripteur &fichier, const QByteArray &contenu, const QString &nom)
+{
+    EcrireTout(fichier.fd, contenu, nom);
+    Controler(Pannes::Etape::Synchronisation, nom);
+    if (::fsync(fichier.fd) != 0 && errno != EINVAL)
+        Echec(errno);
+    Controler(Pannes::Etape::Fermeture, nom);
+    if (::close(fichier.Liberer()) != 0 && errno != EINTR)
+        Echec(errno);
+}
+
+// Makes a rename in `dossier` (empty: the working folder) durable; the file
+// is complete either way.
+void SynchroniserDossier(const QByteArray &dossier)
+{
+    const int fd = ::open(dossier.isEmpty() ? "." : dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // `vers` becomes a copy of the regular file that `de` leads to, with its
 // mode, flushed to the disk; false when `vers` exists. A failed copy is
 // removed.
@@ -695,17 +719,10 @@ void EcrivainTexte::Valider()
         if (existe && ::fchmod(m_fdTemp, mode) != 0)
             Echec(errno);
 
-        EcrireTout(m_fdTemp, m_contenu, m_nom);
-
-        Controler(Etape::Synchronisation, m_nom);
-        if (::fsync(m_fdTemp) != 0 && errno != EINVAL)
-            Echec(errno);
-
-        Controler(Etape::Fermeture, m_nom);
-        const int fdTemp = m_fdTemp;
+        Descripteur temp;
+        temp.fd = m_fdTemp;
         m_fdTemp = -1;
-        if (::close(fdTemp) != 0 && errno != EINTR)
-            Echec(errno);
+        EcrireSynchroniserFermer(temp, m_contenu, m_nom);
 
         Controler(Etape::Renommage, m_nom);
         if (::rename(m_temp.constData(), cible.constData()) != 0) {
@@ -720,13 +737,7 @@ void EcrivainTexte::Valider()
         }
         m_temp.clear();
 
-        // Make the rename itself durable; the new file is complete either way.
-        const QByteArray dossierOuvert = dossier.isEmpty() ? QByteArray(".") : dossier;
-        const int fdDossier = ::open(dossierOuvert.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdDossier >= 0) {
-            ::fsync(fdDossier);
-            ::close(fdDossier);
-        }
+        SynchroniserDossier(dossier);
         RetirerRestes(dossier, base);
     } catch (...) {
         Nettoyer();
@@ -785,13 +796,7 @@ void RemplacerParReserve(const QString &nom, const QString &reserve, const QByte
     QByteArray contenu = octets;
     contenu += CtrlZ;
     contenu.append(TailleReserve - contenu.size(), '\0');
-    EcrireTout(fichier.fd, contenu, nom);
-    Controler(Etape::Synchronisation, nom);
-    if (::fsync(fichier.fd) != 0 && errno != EINVAL)
-        Echec(errno);
-    Controler(Etape::Fermeture, nom);
-    if (::close(fichier.Liberer()) != 0 && errno != EINTR)
-        Echec(errno);
+    EcrireSynchroniserFermer(fichier, contenu, nom);
 
     Controler(Etape::Renommage, nom);
     bool echange = true;
@@ -803,13 +808,7 @@ void RemplacerParReserve(const QString &nom, const QString &reserve, const QByte
             Echec(errno);
         echange = false;
     }
-    const qsizetype barre = cible.lastIndexOf('/');
-    const QByteArray dossier = barre < 0 ? QByteArray(".") : cible.left(barre + 1);
-    const int fdDossier = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fdDossier >= 0) {
-        ::fsync(fdDossier);
-        ::close(fdDossier);
-    }
+    SynchroniserDossier(cible.left(cible.lastIndexOf('/') + 1));
     // A new spare while there is room.
     if (!echange)
         PreparerReserve(reserve);
@@ -846,11 +845,5 @@ void EcrivainTexte::EcrireSurPlace(const QByteArray &cible)
         throw ErreurES(ErreurES::AccesRefuse);
     if (::ftruncate(fichier.fd, 0) != 0)
         Echec(errno);
-    EcrireTout(fichier.fd, m_contenu, m_nom);
-    Controler(Etape::Synchronisation, m_nom);
-    if (::fsync(fichier.fd) != 0 && errno != EINVAL)
-        Echec(errno);
-    Controler(Etape::Fermeture, m_nom);
-    if (::close(fichier.Liberer()) != 0 && errno != EINTR)
-        Echec(errno);
+    EcrireSynchroniserFermer(fichier, m_contenu, m_nom);
 }
