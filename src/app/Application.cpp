@@ -26,18 +26,8 @@ static void InitialiserRessources()
 
 void CreerFenetres()
 {
-    CreerFenetrePrincipale();
-    CreerAutresFenetres();
-}
-
-void CreerFenetrePrincipale()
-{
     InitialiserRessources();
     FenPrincipale = new TFenPrincipale;
-}
-
-void CreerAutresFenetres()
-{
     Postes[1] = new TPoste(1);
     FenBilan = new TFenBilan;
     Postes[2] = new TPoste(2);

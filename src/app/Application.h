@@ -4,9 +4,6 @@
 // window, then the period summary. Raises the error of a window that cannot
 // be created (the subscriber table that does not open).
 void CreerFenetres();
-// The same in two steps: the main window, then the others in their order.
-void CreerFenetrePrincipale();
-void CreerAutresFenetres();
 // Destroys them all (tests start every case from a fresh program).
 void DetruireFenetres();
 // The dialog font of every window.

@@ -11,7 +11,6 @@
 #include "runtime/Signaux.h"
 #include "runtime/Verrou.h"
 #include "state/Journal.h"
-#include "toolkit/ApresPremiereImage.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
@@ -21,7 +20,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -106,8 +104,7 @@ void InstallerArretJournee()
     InstallerSignauxArret([](int signal) { Executer([signal] { Arreter(signal); }); });
 }
 
-// An error while the windows are made: the last-chance box alone (the main
-// window, already shown, goes first), and false.
+// An error while the windows are made: the last-chance box, and false.
 bool CreerSansEchec(void (*creer)())
 {
     QString message;
@@ -119,8 +116,6 @@ bool CreerSansEchec(void (*creer)())
     } catch (const std::exception &erreur) {
         message = QString::fromLocal8Bit(erreur.what());
     }
-    if (FenPrincipale)
-        FenPrincipale->hide();
     RapportDerniereChance(message);
     return false;
 }
@@ -216,53 +211,29 @@ void ReprendreJournee()
 
 int ExecuterProgramme()
 {
-    // A stop signal at any moment of the start first finishes it, so that
-    // it ends the program as at any later moment: the journal of a run with
-    // no busy post goes, one with busy posts stays. Before the main window
-    // (a refused second copy, a start that fails) it closes the box shown.
-    // The resume installs the stop of a running day.
-    std::optional<ApresPremiereImage> suite;
-    bool echec = false;
-    InstallerSignauxArret([&suite, &echec](int signal) {
-        Executer([&suite, &echec, signal] {
-            if (!suite) {
-                QCoreApplication::exit(0);
-                return;
-            }
-            suite->Terminer();
-            if (!echec)
-                Arreter(signal);
-        });
-    });
-    // The stop above refers to this frame.
-    const struct Fin
-    {
-        ~Fin() { InstallerArretJournee(); }
-    } fin;
-
+    // A stop signal during the start closes the box it may show (a second
+    // copy, the lock of another computer, a failed start); from the resumed
+    // day on, it ends the run as at any later moment.
+    InstallerSignauxArret([](int) { Executer([] { QCoreApplication::exit(0); }); });
     InstallerTraductions();
     // One copy per working folder, before anything opens a file there.
     if (!PrendreDossier())
         return 1;
     AppliquerPoliceApplication();
-    if (!CreerSansEchec(CreerFenetrePrincipale))
+    if (!CreerSansEchec(CreerFenetres)) {
+        DetruireFenetres();
         return 1;
-    // The other windows, in their order, then the resumed day, once the main
-    // window is on the screen: the operator does not wait for twenty-five
-    // hidden windows to see it, and no action of the operator comes first.
-    suite.emplace(FenPrincipale, [&echec] {
-        echec = !CreerSansEchec(CreerAutresFenetres);
-        if (echec)
-            QCoreApplication::exit(1);
-        else
-            Executer([] { ReprendreJournee(); });
-    });
+    }
+    // Shown before the resume, which may give back the stopped run's launch
+    // time; no event is handled until the event loop, so the operator's first
+    // action finds the day resumed.
     FenPrincipale->Montrer();
+    ReprendreJournee();
     const int code = QCoreApplication::exec();
     // Ends the journal of a resumed day; a run stopped before has none.
     TerminerJournee();
     DetruireFenetres();
-    return echec ? 1 : code;
+    return code;
 }
 
 void TerminerJournee()

@@ -3,11 +3,9 @@
 // What main does around the windows so that nothing is lost in real life.
 
 // The program in the QApplication that main has made, in the working folder:
-// Qt's texts in French, the folder's lock, the main window shown, the event
-// loop; once the main window has painted its first frame (and before any
-// action of the operator), the other windows and the resumed day; at the end
-// the end of the day's journal. Returns the exit code. The start-up
-// benchmark runs the same.
+// Qt's texts in French, the folder's lock, every window made, the main
+// window shown, the resumed day, the event loop; at the end the end of the
+// day's journal. Returns the exit code. The start-up benchmark runs the same.
 int ExecuterProgramme();
 
 // Takes the working folder's lock before any file is touched. When another

@@ -1,6 +1,6 @@
-// The program as main runs it, in this process: the main window is painted
-// before the other windows are made; an error while making them ends the
-// program with the last-chance box alone.
+// The program as main runs it, in this process: every window is made before
+// the main window shows; an error while making them ends the program with the
+// last-chance box alone.
 
 #include "Banc.h"
 #include "Doubles.h"
@@ -108,8 +108,8 @@ private Q_SLOTS:
 
     // Stopped (SIGTERM) as the main window shows, before the day is resumed: the
     // start is finished first, so the stop ends the program as at any later
-    // moment: code 0, no box; the journal of a run with no busy post goes,
-    // one with busy posts stays as it was.
+    // moment: code 0; the journal of a run with no busy post goes, one with
+    // busy posts stays as it was.
     void arretAvantLaReprise_data()
     {
         QTest::addColumn<bool>("journal");
@@ -134,7 +134,11 @@ private Q_SLOTS:
         qApp->removeEventFilter(&premiere);
         QCOMPARE(code, 0);
         QVERIFY(!FenPrincipale && !FenPeriode);
-        QVERIFY(m_boites.montrees.isEmpty());
+        // At most the resumption's own box, shown before the stop arrives.
+        QCOMPARE(m_boites.montrees.size(), journal ? 1 : 0);
+        if (journal)
+            QCOMPARE(m_boites.montrees[0].genre, GenreBoite::Information);
+        m_boites.Acquitter();
         QCOMPARE(QFile::exists(NomJournal()), !occupes.isEmpty());
         if (!occupes.isEmpty()) {
             const LectureJournal lecture = LireJournal(NomJournal());
@@ -143,17 +147,16 @@ private Q_SLOTS:
         }
     }
 
-    // The main window is painted while it is the only window; then every
-    // window exists, hidden; the first click here quits. (That the operator's
-    // first action never comes before them is ApresPremiereImage's test.)
-    void premiereImageDAbord()
+    // At the main window's first paint every window exists, the others
+    // hidden; the first click here quits.
+    void toutesLesFenetresALaPremiereImage()
     {
         Premiere premiere;
         qApp->installEventFilter(&premiere);
         QStringList vu;
         QTimer attente;
         QObject::connect(&attente, &QTimer::timeout, [&] {
-            if (!FenPeriode || !vu.isEmpty())
+            if (premiere.autresALaPremiereImage < 0 || !vu.isEmpty())
                 return;
             const QList<QWidget *> fenetres = Fenetres();
             for (int i = 0; i < fenetres.size(); ++i)
@@ -165,7 +168,7 @@ private Q_SLOTS:
         qApp->removeEventFilter(&premiere);
 
         QCOMPARE(code, 0);
-        QCOMPARE(premiere.autresALaPremiereImage, 0);
+        QCOMPARE(premiere.autresALaPremiereImage, 26);
         QStringList attendu(27, QStringLiteral("cachée"));
         attendu[0] = QStringLiteral("visible");
         QCOMPARE(vu, attendu);

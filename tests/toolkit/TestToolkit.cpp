@@ -1,7 +1,6 @@
 #include "Banc.h"
 #include "Doubles.h"
 #include "runtime/Erreur.h"
-#include "toolkit/ApresPremiereImage.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
@@ -29,23 +28,6 @@ protected:
     {
         ++affichages;
         throw ErreurES(2);
-    }
-};
-
-// Notes the events that reach it, and the moments the work ran.
-class Journalisee : public QWidget
-{
-public:
-    QStringList journal;
-
-protected:
-    bool event(QEvent *evenement) override
-    {
-        if (evenement->type() == QEvent::Paint)
-            journal << QStringLiteral("image");
-        if (evenement->type() == QEvent::MouseButtonPress || evenement->type() == QEvent::KeyPress)
-            journal << QStringLiteral("action");
-        return QWidget::event(evenement);
     }
 };
 
@@ -291,48 +273,6 @@ private Q_SLOTS:
             }
             QCOMPARE(c.bouton->icon().availableSizes(), attendue.availableSizes());
         }
-    }
-
-    // The work after the first frame runs once: after the frame is painted,
-    // before an action of the operator reaches the window, or on its own
-    // when the window is never painted.
-    void apresPremiereImage_data()
-    {
-        QTest::addColumn<QString>("cas");
-        QTest::addColumn<QStringList>("attendu");
-        QTest::newRow("image") << "image" << QStringList{"image", "travail"};
-        QTest::newRow("clic avant l'image") << "clic" << QStringList{"travail", "action"};
-        QTest::newRow("touche avant l'image") << "touche" << QStringList{"travail", "action"};
-        QTest::newRow("jamais montrée") << "cachee" << QStringList{"travail"};
-    }
-    void apresPremiereImage()
-    {
-        QFETCH(QString, cas);
-        QFETCH(QStringList, attendu);
-        Journalisee fenetre;
-        fenetre.resize(200, 100);
-        int fois = 0;
-        ApresPremiereImage suite(&fenetre, [&] {
-            ++fois;
-            fenetre.journal << QStringLiteral("travail");
-        });
-        QElapsedTimer chrono;
-        chrono.start();
-        if (cas != QLatin1String("cachee"))
-            fenetre.show();
-        if (cas == QLatin1String("clic"))
-            QTest::mouseClick(&fenetre, Qt::LeftButton);
-        if (cas == QLatin1String("touche"))
-            QTest::keyClick(&fenetre, Qt::Key_A);
-        QTRY_VERIFY(suite.Fait());
-        if (cas == QLatin1String("cachee"))
-            QVERIFY2(chrono.elapsed() >= 900, qPrintable(QString::number(chrono.elapsed())));
-        // Whatever comes later (more frames, more actions) runs nothing more.
-        QTest::mouseClick(&fenetre, Qt::LeftButton);
-        QTest::qWait(300);
-        QCOMPARE(fois, 1);
-        QCOMPARE(fenetre.journal.mid(0, attendu.size()), attendu);
-        QCOMPARE(fenetre.journal.count(QStringLiteral("travail")), 1);
     }
 
 private:
