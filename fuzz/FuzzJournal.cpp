@@ -5,6 +5,7 @@
 
 #include "FuzzCommun.h"
 
+#include "bilan/FichierJour.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
 #include "state/EtatJournee.h"

@@ -141,7 +141,7 @@ unset TAVELIS_DOSSIER
 verifier "tavelis --version" egal "$(env -u DISPLAY -u WAYLAND_DISPLAY tavelis --version)" "tavelis $version"
 aide=$(env -u DISPLAY -u WAYLAND_DISPLAY tavelis --help)
 # Run from the unpacked tree, the help names the guide beside it.
-verifier "tavelis --help names usr/share/doc/tavelis/guide.md" contient "$aide" "Le guide de l'exploitant : $r/usr/share/doc/tavelis/guide.md"
+verifier "tavelis --help names usr/share/doc/tavelis/guide.html" contient "$aide" "Le guide de l'exploitant : $r/usr/share/doc/tavelis/guide.html"
 verifier "tavelis --help names TAVELIS_DOSSIER and --dossier" bash -c 'grep -q TAVELIS_DOSSIER <<<"$1" && grep -q -- "--dossier DOSSIER" <<<"$1"' _ "$aide"
 for option in $(sed -n '/^Options :/,/^$/p' <<<"$aide" | grep -oE '(^| )--?[a-z][a-z-]*' | sort -u); do
   verifier "manual page names the option $option of --help" contient "$manuel" "$option"

@@ -1,6 +1,7 @@
 #include "Demarrage.h"
 #include "runtime/DossierTravail.h"
 #include "runtime/Signaux.h"
+#include "toolkit/Guide.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -12,8 +13,8 @@
 #include <cstdio>
 #include <optional>
 
-#if !defined(TAVELIS_VERSION) || !defined(TAVELIS_GUIDE)
-#error "TAVELIS_VERSION and TAVELIS_GUIDE (the guide's path from the program's folder) come from CMakeLists.txt"
+#if !defined(TAVELIS_VERSION)
+#error "TAVELIS_VERSION comes from CMakeLists.txt"
 #endif
 
 namespace {
@@ -58,20 +59,17 @@ void Ecrire(std::FILE *flux, const QString &texte)
     std::fflush(flux);
 }
 
-// Where the guide is installed beside this program (/usr/bin/tavelis gives
-// /usr/share/doc/tavelis/guide.md, whatever the prefix); a program that is
-// not installed points to the sources.
+// The guide that F1 opens (/usr/share/doc/tavelis/guide.html for
+// /usr/bin/tavelis, whatever the prefix; a program that is not installed has
+// its build's copy). Asked before the application exists.
 QString CheminGuide()
 {
     std::error_code erreur;
     const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", erreur);
-    if (!erreur) {
-        const QString guide =
-            QDir::cleanPath(QFile::decodeName(programme.parent_path().c_str()) + QStringLiteral("/" TAVELIS_GUIDE));
-        if (QFileInfo::exists(guide))
-            return guide;
-    }
-    return QStringLiteral("docs/guide.md, dans les sources de Tavelis");
+    const QStringList emplacements =
+        EmplacementsGuide(erreur ? QStringLiteral("/usr/bin") : QFile::decodeName(programme.parent_path().c_str()));
+    const QString guide = PremierGuideExistant(emplacements);
+    return guide.isEmpty() ? emplacements.constFirst() : guide;
 }
 
 int ErreurUsage(const QString &message)

@@ -1,5 +1,6 @@
 #include "BilanJour.h"
 
+#include "FichierJour.h"
 #include "runtime/Erreur.h"
 #include "state/Comptabilite.h"
 #include "state/Journal.h"

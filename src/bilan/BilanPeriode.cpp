@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int SecondesParJour = 24 * 3600;
-constexpr qint64 ColonnesSession = 6;
 
 // The profiles as the accounting writes them, in the file's code page.
 const std::array<QByteArray, 3> &ProfilsConnus()
@@ -189,7 +188,7 @@ public:
             const auto terminer = [&](qint64, const QByteArrayView *cellules, qsizetype vues) {
                 Terminer(fichier.date, cellules, vues);
             };
-            ParcourirLignesBilan<ColonnesSession>(lecteur, lignes, colonnes, terminer);
+            ParcourirLignesBilan<ColonnesBilan>(lecteur, lignes, colonnes, terminer);
             lecteur.Fermer();
         } catch (...) {
             // Nothing of a file that does not read to its end.
@@ -206,12 +205,12 @@ private:
     void Terminer(const QDate &date, const QByteArrayView *cellules, qsizetype vues)
     {
         const auto cellule = [&](qsizetype c) { return c < vues ? cellules[c].trimmed() : QByteArrayView(); };
-        const QByteArrayView poste = cellule(0);
-        const QByteArrayView debut = cellule(1);
-        const QByteArrayView fin = cellule(2);
-        const QByteArrayView minutes = cellule(3);
-        const QByteArrayView profil = cellule(4);
-        const QByteArrayView montant = cellule(5);
+        const QByteArrayView poste = cellule(ColPoste);
+        const QByteArrayView debut = cellule(ColDebut);
+        const QByteArrayView fin = cellule(ColFin);
+        const QByteArrayView minutes = cellule(ColMinutes);
+        const QByteArrayView profil = cellule(ColProfil);
+        const QByteArrayView montant = cellule(ColMontant);
         if (poste.isEmpty() && debut.isEmpty() && fin.isEmpty() && minutes.isEmpty() && profil.isEmpty() &&
             montant.isEmpty())
             return;
@@ -220,7 +219,7 @@ private:
         // reading.
         SessionPeriode &s = m_lignes.emplaceBack();
         s.Date = date;
-        s.Douteuse = vues < ColonnesSession;
+        s.Douteuse = vues < ColonnesBilan;
         qint64 valeur = 0;
         if (LireNaturel(poste, 2, valeur) && valeur >= 1 && valeur <= NbPostes)
             s.Poste = int(valeur);

@@ -3,10 +3,22 @@
 #include "runtime/Conversion.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
+#include "state/EtatJournee.h"
 #include "state/ModeleGrille.h"
+#include "state/Monnaie.h"
+#include "state/Temps.h"
 
 #include <QList>
 #include <QStringView>
+
+std::array<QString, ColonnesBilan> CellulesBilan(int p, const SessionPoste &session)
+{
+    return {
+        QString(9, u' ') + QString::number(p), QString(2, u' ') + session.TexteDebut,
+        QString(2, u' ') + session.TexteFin,   QString(15, u' ') + QString::number(MinutesDuree(session.DureeSec)),
+        QString(6, u' ') + session.Profil,     QString(10, u' ') + TexteMonnaie(session.Somme),
+    };
+}
 
 QString NomFichierJour(const QDate &date, int copie)
 {

@@ -3,9 +3,18 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class ModeleGrille;
+struct SessionPoste;
+
+// The columns of a balance row, as the accounting writes them and every
+// reader of the day file takes them back.
+enum ColonneBilan : int { ColPoste, ColDebut, ColFin, ColMinutes, ColProfil, ColMontant, ColonnesBilan };
+// The cells of the balance row of a session of post p: each text after the
+// spaces that the day file has always had in front of it.
+std::array<QString, ColonnesBilan> CellulesBilan(int p, const SessionPoste &session);
 
 // "Bil-5-3-2004.txt": day, month and full year without leading zeros; copy n
 // of an earlier run kept aside adds "-n" before ".txt".

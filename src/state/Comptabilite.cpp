@@ -93,12 +93,3 @@ void CloreComptabilisation(EtatJournee &etat, int n)
 {
     etat.InterSignalee[static_cast<std::size_t>(n)] = false;
 }
-
-std::array<QString, 6> CellulesBilan(int p, const SessionPoste &session)
-{
-    return {
-        QString(9, u' ') + QString::number(p), QString(2, u' ') + session.TexteDebut,
-        QString(2, u' ') + session.TexteFin,   QString(15, u' ') + QString::number(MinutesDuree(session.DureeSec)),
-        QString(6, u' ') + session.Profil,     QString(10, u' ') + TexteMonnaie(session.Somme),
-    };
-}

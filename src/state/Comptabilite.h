@@ -52,6 +52,3 @@ Comptabilisation Comptabiliser(EtatJournee &etat, int n, const Instant &fin, Pro
 // The last step of every accounting request on post n that ran to its end,
 // busy post or not: an outage confirmed earlier is no longer pending.
 void CloreComptabilisation(EtatJournee &etat, int n);
-
-// The six cells of the balance row of a session of post p.
-std::array<QString, 6> CellulesBilan(int p, const SessionPoste &session);

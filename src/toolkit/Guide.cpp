@@ -38,9 +38,10 @@ void DefinirNavigateur(INavigateur *navigateur)
     navigateurCourant = navigateur ? navigateur : &navigateurBureau;
 }
 
-QStringList EmplacementsGuide()
+QStringList EmplacementsGuide(const QString &dossierProgramme)
 {
-    return {QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TAVELIS_GUIDE_INSTALLE)),
+    const QString dossier = dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme;
+    return {QDir::cleanPath(dossier + QStringLiteral("/" TAVELIS_GUIDE_INSTALLE)),
             QStringLiteral(TAVELIS_GUIDE_CONSTRUIT)};
 }
 

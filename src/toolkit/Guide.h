@@ -22,8 +22,9 @@ void DefinirNavigateur(INavigateur *navigateur);
 
 // The places of the operator's guide in HTML, in the order they are tried:
 // beside the installed program (<bindir>/../share/doc/tavelis/guide.html,
-// whatever the prefix), then the copy the build folder makes.
-QStringList EmplacementsGuide();
+// whatever the prefix), then the copy the build folder makes. The program's
+// folder is the application's unless given.
+QStringList EmplacementsGuide(const QString &dossierProgramme = QString());
 // The first of `emplacements` that is a file, or nothing.
 QString PremierGuideExistant(const QStringList &emplacements);
 // Opens the guide in the browser; an error names where it should be when it

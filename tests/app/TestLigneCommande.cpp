@@ -124,7 +124,8 @@ private Q_SLOTS:
                                   "« Prix »",
                                   "Bil-J-M-AAAA.txt",
                                   "DBDEMOS.sqlite",
-                                  "Le guide de l'exploitant : docs/guide.md"};
+                                  "Le guide de l'exploitant : ",
+                                  "guide.html"};
         QTest::newRow("--help") << QStringList{"--help"} << aide;
         QTest::newRow("-h") << QStringList{"-h"} << aide;
         // Help wins over a folder that does not exist: nothing is created.

@@ -1,3 +1,4 @@
+#include "bilan/FichierJour.h"
 #include "state/Comptabilite.h"
 #include "state/EtatJournee.h"
 #include "state/Interruption.h"
