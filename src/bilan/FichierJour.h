@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/NomFichierJour.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -15,13 +17,6 @@ enum ColonneBilan : int { ColPoste, ColDebut, ColFin, ColMinutes, ColProfil, Col
 // The cells of the balance row of a session of post p: each text after the
 // spaces that the day file has always had in front of it.
 std::array<QString, ColonnesBilan> CellulesBilan(int p, const SessionPoste &session);
-
-// "Bil-5-3-2004.txt": day, month and full year without leading zeros; copy n
-// of an earlier run kept aside adds "-n" before ".txt".
-QString NomFichierJour(const QDate &date, int copie = 0);
-// The day and the copy number of such a name (the day file itself is copy
-// 0); false for any other name.
-bool LireNomFichierJour(const QString &nom, QDate &date, int &copie);
 
 // Keeps an existing file also under the first free name "<base>-<n><ext>"
 // ("Bil-5-3-2004.txt" -> "Bil-5-3-2004-1.txt", "-2"...), never replacing a

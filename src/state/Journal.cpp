@@ -4,6 +4,7 @@
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "state/Comptabilite.h"
+#include "state/NomFichierJour.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -122,11 +123,12 @@ std::optional<bool> Drapeau(const QString &texte)
     return std::nullopt;
 }
 
+// A day file of the program's own: no copy set aside, no other file.
 bool NomJourValide(const QString &nom)
 {
-    static const QRegularExpression forme(
-        QStringLiteral("^Bil-([1-9]|[12][0-9]|3[01])-([1-9]|1[0-2])-[1-9][0-9]{0,5}\\.txt$"));
-    return forme.match(nom).hasMatch();
+    QDate date;
+    int copie = 0;
+    return LireNomFichierJour(nom, date, copie) && copie == 0;
 }
 
 // An amount as the journal writes it: the shortest text that reads back
