@@ -16,7 +16,7 @@
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
-ETAPES=(configuration sessions abonne avertissement interruption poste principale bulle attention
+ETAPES=(configuration sessions abonne avertissement interruption poste principale bulle tableau attention
         bilan periode fichier consultation impression apropos erreur reprise double)
 
 if [ -z "${TAVELIS_CAPTURES_XVFB:-}" ]; then
@@ -266,6 +266,12 @@ etape_bulle() {
 }
 
 # "Quitter" while posts 9 and 14 are busy.
+etape_tableau() {
+  cliquer "$PRINCIPALE" 68 24 # Tableau
+  attendre 2
+  capturer tableau "Tableau des postes"
+  fermer "Tableau des postes"
+}
 etape_attention() {
   cliquer "$PRINCIPALE" 520 341 # &Quitter
   capturer attention "Attention!"

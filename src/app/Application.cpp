@@ -8,6 +8,7 @@
 #include "bilan/TFenBilanC.h"
 #include "bilan/TFenPeriode.h"
 #include "postes/TFenInter.h"
+#include "postes/TFenTableau.h"
 #include "postes/TPoste.h"
 #include "tarifs/TFenConfig.h"
 
@@ -40,6 +41,7 @@ void CreerFenetres()
     FenAbonnes = new TFenAbonnes;
     FenCodeAbonne = new TFenCodeAbonne;
     FenPeriode = new TFenPeriode;
+    FenTableau = new TFenTableau;
 }
 
 template <typename T> static void Detruire(T *&fenetre)
@@ -50,6 +52,7 @@ template <typename T> static void Detruire(T *&fenetre)
 
 void DetruireFenetres()
 {
+    Detruire(FenTableau);
     Detruire(FenPeriode);
     Detruire(FenCodeAbonne);
     Detruire(FenAbonnes);

@@ -4,6 +4,7 @@
 #include "abonnes/TFenAbonnes.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
+#include "postes/TFenTableau.h"
 #include "postes/TPoste.h"
 #include "state/EtatPoste.h"
 #include "state/Temps.h"
@@ -22,6 +23,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolTip>
 
 TFenPrincipale *FenPrincipale = nullptr;
@@ -87,6 +89,14 @@ TFenPrincipale::TFenPrincipale()
     Relier(CreerBouton(this, QStringLiteral("APropos"), QStringLiteral("?"), QRect(577, 345, 19, 17)),
            &QPushButton::clicked, this, [this] { AProposClick(); });
 
+    // The board of the posts, above the plan's left end where the picture
+    // leaves room: no control of the plan moves for it.
+    QPushButton *tableau =
+        CreerBouton(this, QStringLiteral("BoutTableau"), QStringLiteral("&Tableau"), QRect(24, 12, 89, 25));
+    tableau->setToolTip(QStringLiteral("Tableau des postes (F2)"));
+    Relier(tableau, &QPushButton::clicked, this, [this] { BoutTableauClick(); });
+    Relier(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, [this] { BoutTableauClick(); });
+
     Centrer();
     EnregistrerIndicateurs(this);
 }
@@ -134,6 +144,11 @@ bool TFenPrincipale::eventFilter(QObject *objet, QEvent *evenement)
 void TFenPrincipale::ButtonPosteClick(int n)
 {
     Postes[n]->Montrer();
+}
+
+void TFenPrincipale::BoutTableauClick()
+{
+    FenTableau->Montrer();
 }
 
 void TFenPrincipale::Button19Click()

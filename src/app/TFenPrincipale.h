@@ -34,6 +34,8 @@ public:
     void BoutConfigClick();
     void BtnAbonnesClick();
     void AProposClick();
+    // The board of the posts (also F2).
+    void BoutTableauClick();
     void BoutQuitClick();
 
 protected:

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// "9 h 05": the start as the operator reads a clock.
 QString HeureCourte(std::int32_t secondesJour)
 {
     const std::int32_t h = secondesJour / 3600;
@@ -14,7 +11,6 @@ QString HeureCourte(std::int32_t secondesJour)
     return QStringLiteral("%1 h %2").arg(h).arg(m, 2, 10, QLatin1Char('0'));
 }
 
-// "1 h 12 mn", "25 mn": whole minutes, counted as a clock does.
 QString DureeCourte(std::int32_t secondes)
 {
     const std::int32_t minutes = secondes / 60;
@@ -23,30 +19,41 @@ QString DureeCourte(std::int32_t secondes)
     return QStringLiteral("%1 h %2 mn").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace
+ApercuPoste ApercevoirPoste(const EtatJournee &etat, int n, const Instant &maintenant,
+                            std::optional<std::int32_t> prixHeure)
+{
+    const auto i = static_cast<std::size_t>(n);
+    const SessionPoste &session = etat.Sessions[i];
+    ApercuPoste apercu;
+    apercu.Coupure = etat.DeconnexionEnCours;
+    if (!session.Occupe)
+        return apercu;
+    apercu.Occupe = true;
+    apercu.DebutJour = session.SecDebut;
+    apercu.Ecoule = DureeSecondes(session.DebutUtc, Estampille(maintenant));
+    apercu.Facture = etat.InterSignalee[i] ? std::max(0, apercu.Ecoule - etat.TempsInter[i]) : apercu.Ecoule;
+    if (prixHeure)
+        apercu.Montant = MontantSession(*prixHeure, apercu.Facture);
+    return apercu;
+}
 
 QString BulleEtatPoste(const EtatJournee &etat, int n, const Instant &maintenant, Profil profil,
                        std::optional<std::int32_t> prixHeure)
 {
-    const SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
+    const ApercuPoste apercu = ApercevoirPoste(etat, n, maintenant, prixHeure);
     QString texte = QStringLiteral("Poste %1 : ").arg(n);
-    if (!session.Occupe) {
+    if (!apercu.Occupe) {
         texte += QStringLiteral("libre.");
     } else {
-        const std::int32_t ecoule = DureeSecondes(session.DebutUtc, Estampille(maintenant));
-        texte += QStringLiteral("occupé depuis %1 (%2).").arg(HeureCourte(session.SecDebut), DureeCourte(ecoule));
-        // As the accounting would bill it now: less the outages already
-        // confirmed for this session.
-        std::int32_t facture = ecoule;
-        if (etat.InterSignalee[static_cast<std::size_t>(n)])
-            facture = std::max(0, facture - etat.TempsInter[static_cast<std::size_t>(n)]);
+        texte +=
+            QStringLiteral("occupé depuis %1 (%2).").arg(HeureCourte(apercu.DebutJour), DureeCourte(apercu.Ecoule));
         texte += QStringLiteral("\nProfil %1 : ").arg(TexteProfil(profil));
-        if (prixHeure)
-            texte += TexteMonnaie(MontantSession(*prixHeure, facture)) + QStringLiteral(" DA à ce jour.");
+        if (apercu.Montant)
+            texte += TexteMonnaie(*apercu.Montant) + QStringLiteral(" DA à ce jour.");
         else
             texte += QStringLiteral("montant inconnu (fichier des prix illisible).");
     }
-    if (etat.DeconnexionEnCours)
+    if (apercu.Coupure)
         texte += QStringLiteral("\nUne coupure de la connexion est en cours.");
     return texte;
 }

@@ -12,6 +12,7 @@
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "bilan/TFenPeriode.h"
+#include "postes/TFenTableau.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
 #include "runtime/Horloge.h"
@@ -35,7 +36,7 @@ QList<QWidget *> Fenetres()
     QList<QWidget *> fenetres = {FenPrincipale, Postes[1], FenBilan, Postes[2], AboutBox, FenConfig, FenInter};
     for (int n = 3; n <= NbPostes; ++n)
         fenetres << Postes[n];
-    fenetres << FenBilanC << FenAbonnes << FenCodeAbonne << FenPeriode;
+    fenetres << FenBilanC << FenAbonnes << FenCodeAbonne << FenPeriode << FenTableau;
     return fenetres;
 }
 
@@ -168,11 +169,11 @@ private Q_SLOTS:
         qApp->removeEventFilter(&premiere);
 
         QCOMPARE(code, 0);
-        QCOMPARE(premiere.autresALaPremiereImage, 26);
-        QStringList attendu(27, QStringLiteral("cachée"));
+        QCOMPARE(premiere.autresALaPremiereImage, 27);
+        QStringList attendu(28, QStringLiteral("cachée"));
         attendu[0] = QStringLiteral("visible");
         QCOMPARE(vu, attendu);
-        QVERIFY(!FenPrincipale && !Postes[18] && !FenPeriode);
+        QVERIFY(!FenPrincipale && !Postes[18] && !FenPeriode && !FenTableau);
         QVERIFY(m_boites.montrees.isEmpty());
         // A day with no busy post leaves no journal.
         QVERIFY(!QFile::exists(NomJournal()));
