@@ -2,6 +2,7 @@
 
 #include <QSslSocket>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -37,8 +38,10 @@ ServeurPostes::ServeurPostes(const Identite &identite, RegistreJetons &registre,
     , m_empreinte(EmpreinteCertificat(identite.certificat))
     , m_registre(registre)
     , m_reglages(reglages)
-    , m_serveur(std::make_unique<Serveur>([this] { return Connexions() < m_reglages.connexionsMax; }))
+    , m_serveur(std::make_unique<Serveur>([this] { return Place(); }))
+    , m_jetonsEntree(reglages.rafale)
 {
+    m_remplissage.start();
     m_serveur->setSslConfiguration(ConfigurationComptoir(m_identite));
     m_serveur->setHandshakeTimeout(m_reglages.delaiPoignee);
     connect(m_serveur.get(), &QSslServer::startedEncryptionHandshake, this, [this](QSslSocket *socket) {
@@ -86,7 +89,17 @@ int ServeurPostes::Connexions() const
 
 bool ServeurPostes::Lie(int poste) const
 {
-    return const_cast<ServeurPostes *>(this)->Authentifiee(poste) != nullptr;
+    return Authentifiee(poste) != nullptr;
+}
+
+bool ServeurPostes::Place()
+{
+    const double ecoule = double(m_remplissage.restart()) / 1000.0;
+    m_jetonsEntree = std::min(double(m_reglages.rafale), m_jetonsEntree + ecoule * m_reglages.parSeconde);
+    if (Connexions() >= m_reglages.connexionsMax || m_jetonsEntree < 1.0)
+        return false;
+    m_jetonsEntree -= 1.0;
+    return true;
 }
 
 void ServeurPostes::Accepter()
@@ -119,7 +132,7 @@ ServeurPostes::Connexion *ServeurPostes::Trouver(QSslSocket *socket)
     return trouve == m_connexions.end() ? nullptr : trouve->second.get();
 }
 
-ServeurPostes::Connexion *ServeurPostes::Authentifiee(int poste)
+ServeurPostes::Connexion *ServeurPostes::Authentifiee(int poste) const
 {
     for (auto &[socket, connexion] : m_connexions) {
         if (connexion->phase == Phase::Authentifie && connexion->poste == poste)

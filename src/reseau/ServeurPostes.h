@@ -36,6 +36,10 @@ struct ReglagesServeur
     int delaiSilence = 10000;      // ms without a frame before a connection is closed
     int delaiPoignee = 5000;       // ms for the TLS handshake
     int intervalleDemandes = 2000; // ms between two pairing requests taken
+    // New connections: a burst of `rafale`, then `parSeconde` a second (every
+    // agent comes back at once after a restart; a flood of handshakes does not).
+    int rafale = 40;
+    int parSeconde = 10;
 };
 
 // The counter's end of the workstation link: a TLS 1.3 server. An agent
@@ -95,7 +99,8 @@ private:
     void Fermer(QSslSocket *socket);
     void Oublier(QSslSocket *socket);
     Connexion *Trouver(QSslSocket *socket);
-    Connexion *Authentifiee(int poste);
+    Connexion *Authentifiee(int poste) const;
+    bool Place();
 
     Identite m_identite;
     QByteArray m_empreinte;
@@ -107,4 +112,6 @@ private:
     std::map<int, CommandePoste> m_commandes;
     QPointer<QSslSocket> m_demande;
     QElapsedTimer m_derniereDemande;
+    double m_jetonsEntree = 0;
+    QElapsedTimer m_remplissage;
 };

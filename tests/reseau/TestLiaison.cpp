@@ -376,6 +376,21 @@ private Q_SLOTS:
         QVERIFY(admis.Connecter(comptoir.Port()));
     }
 
+    // New connections come in a burst, then at a bounded rate.
+    void entreesLimitees()
+    {
+        ReglagesServeur reglages = ServeurRapide();
+        reglages.rafale = 2;
+        reglages.parSeconde = 2;
+        Comptoir comptoir(reglages);
+        std::array<Client, 4> clients;
+        QVERIFY(clients[0].Connecter(comptoir.Port()));
+        QVERIFY(clients[1].Connecter(comptoir.Port()));
+        QVERIFY(!clients[2].Connecter(comptoir.Port()));
+        QTest::qWait(600);
+        QVERIFY(clients[3].Connecter(comptoir.Port()));
+    }
+
     // TLS 1.3 and nothing older.
     void tls13Seulement()
     {
