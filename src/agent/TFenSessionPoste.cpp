@@ -46,8 +46,8 @@ TFenSessionPoste::TFenSessionPoste(int poste, QWidget *parent)
     colonne->addWidget(EtiqMontant);
     colonne->addWidget(EtiqCoupure);
     colonne->addWidget(EtiqLien);
-    colonne->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(320);
+    // Wide enough for the title in the frame, "Tavelis — poste 18 — session".
+    setFixedWidth(380);
 }
 
 void TFenSessionPoste::Afficher(const TextesSession &textes, const QString &lien)
