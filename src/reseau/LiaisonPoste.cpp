@@ -183,7 +183,9 @@ void LiaisonPoste::Appliquer(const EtatAgent &etat)
 
 void LiaisonPoste::Envoyer(const Message &message)
 {
-    if (m_socket && m_socket->isEncrypted())
+    // A counter that stops reading is left by the silence delay; what waits
+    // for it stays a few frames long.
+    if (m_socket && m_socket->isEncrypted() && m_socket->bytesToWrite() <= 16 * (4 + TailleMax))
         m_socket->write(Encoder(message));
 }
 

@@ -8,6 +8,12 @@
 
 using namespace protocole;
 
+namespace {
+
+constexpr qint64 EnAttenteMax = 16 * (4 + TailleMax);
+
+} // namespace
+
 // The connections are counted from their first byte: one over the bound is
 // closed before its handshake costs anything.
 class ServeurPostes::Serveur : public QSslServer
@@ -219,6 +225,18 @@ void ServeurPostes::Traiter(Connexion &c, const Message &m)
 
 void ServeurPostes::Envoyer(Connexion &c, const Message &m)
 {
+    // A peer that stops reading gets no more than a few frames queued. It
+    // is closed from the event loop: the caller may still use its record.
+    if (c.socket->bytesToWrite() > EnAttenteMax) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket = QPointer<QSslSocket>(c.socket)] {
+                if (socket)
+                    Fermer(socket);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     c.socket->write(Encoder(m));
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 using namespace protocole;
@@ -322,13 +323,17 @@ private Q_SLOTS:
     void unAppariementALaFois()
     {
         ReglagesServeur reglages = ServeurRapide();
-        reglages.intervalleDemandes = 600;
+        reglages.intervalleDemandes = 2500;
+        // The first request waits for the operator without beating.
+        reglages.delaiSilence = 10000;
         Comptoir comptoir(reglages);
         QSignalSpy demandes(comptoir.serveur.get(), &ServeurPostes::demandeAppariement);
 
         Client premier;
         QVERIFY(premier.Connecter(comptoir.Port()));
         const QByteArray nonce = Aleatoire(TailleAlea);
+        QElapsedTimer depuisPremiere;
+        depuisPremiere.start();
         premier.Envoyer(Demande(5, nonce));
         QCOMPARE(premier.Recevoir()->genre, Genre::Defi);
         premier.Envoyer(Simple(Genre::Ouverture, nonce));
@@ -338,6 +343,7 @@ private Q_SLOTS:
         QVERIFY(second.Connecter(comptoir.Port()));
         second.Envoyer(Demande(6, Aleatoire(TailleAlea)));
         QVERIFY(second.Ferme());
+        QVERIFY(!premier.Ferme(100));
 
         // The first is refused; a request right after is still too soon.
         comptoir.serveur->Refuser();
@@ -345,9 +351,10 @@ private Q_SLOTS:
         Client troisieme;
         QVERIFY(troisieme.Connecter(comptoir.Port()));
         troisieme.Envoyer(Demande(6, Aleatoire(TailleAlea)));
+        QVERIFY(depuisPremiere.elapsed() < 2500);
         QVERIFY(troisieme.Ferme());
         // After the pause, a request is taken.
-        QTest::qWait(700);
+        QVERIFY(Attendre([&] { return depuisPremiere.elapsed() > 2600; }, 3000));
         Client quatrieme;
         QVERIFY(quatrieme.Connecter(comptoir.Port()));
         quatrieme.Envoyer(Demande(6, Aleatoire(TailleAlea)));
@@ -381,14 +388,26 @@ private Q_SLOTS:
     {
         ReglagesServeur reglages = ServeurRapide();
         reglages.rafale = 2;
-        reglages.parSeconde = 2;
+        reglages.parSeconde = 1;
         Comptoir comptoir(reglages);
-        std::array<Client, 4> clients;
-        QVERIFY(clients[0].Connecter(comptoir.Port()));
-        QVERIFY(clients[1].Connecter(comptoir.Port()));
-        QVERIFY(!clients[2].Connecter(comptoir.Port()));
-        QTest::qWait(600);
-        QVERIFY(clients[3].Connecter(comptoir.Port()));
+        // Three at once: the burst takes two.
+        std::array<Client, 3> clients;
+        for (Client &c : clients) {
+            c.socket.setSslConfiguration(ConfigurationPoste());
+            c.socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), comptoir.Port());
+        }
+        QVERIFY(Attendre(
+            [&] {
+                return std::all_of(clients.begin(), clients.end(), [](Client &c) {
+                    return c.socket.isEncrypted() || c.socket.state() == QAbstractSocket::UnconnectedState;
+                });
+            },
+            3000));
+        QCOMPARE(std::count_if(clients.begin(), clients.end(), [](Client &c) { return c.socket.isEncrypted(); }), 2);
+        // A second later, one more.
+        QTest::qWait(1100);
+        Client suivant;
+        QVERIFY(suivant.Connecter(comptoir.Port()));
     }
 
     // TLS 1.3 and nothing older.
