@@ -185,7 +185,8 @@ void LiaisonPoste::Envoyer(const Message &message)
 {
     // A counter that stops reading is left by the silence delay; what waits
     // for it stays a few frames long.
-    if (m_socket && m_socket->isEncrypted() && m_socket->bytesToWrite() <= 16 * (4 + TailleMax))
+    if (m_socket && m_socket->isEncrypted() &&
+        m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() <= 16 * (4 + TailleMax))
         m_socket->write(Encoder(message));
 }
 

@@ -227,7 +227,7 @@ void ServeurPostes::Envoyer(Connexion &c, const Message &m)
 {
     // A peer that stops reading gets no more than a few frames queued. It
     // is closed from the event loop: the caller may still use its record.
-    if (c.socket->bytesToWrite() > EnAttenteMax) {
+    if (c.socket->bytesToWrite() + c.socket->encryptedBytesToWrite() > EnAttenteMax) {
         QMetaObject::invokeMethod(
             this,
             [this, socket = QPointer<QSslSocket>(c.socket)] {

@@ -318,6 +318,34 @@ private Q_SLOTS:
         QCOMPARE(comptoir.serveur->Lie(1), !ferme);
     }
 
+    // A linked client that sends and never reads: the counter's queue for
+    // it stays short, and it is closed.
+    void lecteurLent()
+    {
+        ReglagesServeur reglages = ServeurRapide();
+        reglages.delaiSilence = 30000;
+        Comptoir comptoir(reglages);
+        const QByteArray jeton = comptoir.registre.Attribuer(1);
+        Client client;
+        client.socket.setReadBufferSize(1024);
+        QVERIFY(client.Connecter(comptoir.Port()));
+        // The kernel's buffer small too, so the counter's queue fills soon.
+        client.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        const QByteArray rafale = Encoder(Etat(1, jeton)).repeated(200);
+        QElapsedTimer chrono;
+        chrono.start();
+        int envois = 0;
+        while (client.socket.state() == QAbstractSocket::ConnectedState && chrono.elapsed() < 20000) {
+            if (client.socket.bytesToWrite() < 1 << 20) {
+                client.socket.write(rafale);
+                ++envois;
+            }
+            QTest::qWait(1);
+        }
+        qInfo("%d salves de 200 états, %lld ms", envois, chrono.elapsed());
+        QCOMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
+    }
+
     // One pairing request at a time; a second one while the first is shown
     // is closed, and so is one that comes too soon after the last.
     void unAppariementALaFois()
