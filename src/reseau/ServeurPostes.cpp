@@ -173,6 +173,13 @@ void ServeurPostes::Lire(QSslSocket *socket)
 void ServeurPostes::Traiter(Connexion &c, const Message &m)
 {
     switch (c.phase) {
+    case Phase::Acceptee:
+        // The agent's beats sent before it read its token.
+        if (m.genre == Genre::Battement)
+            return;
+        if (m.genre != Genre::Etat)
+            return Fermer(c.socket);
+        [[fallthrough]];
     case Phase::Accueil:
         if (m.genre == Genre::Etat) {
             if (!m_registre.Valide(m.poste, m.alea))
@@ -280,7 +287,7 @@ void ServeurPostes::Relier()
         throw;
     }
     // The agent now sends its state with the token, as after any start.
-    c->phase = Phase::Accueil;
+    c->phase = Phase::Acceptee;
     m_demande.clear();
     Envoyer(*c, accepte);
     Q_EMIT appariementTermine();

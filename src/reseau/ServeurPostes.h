@@ -78,7 +78,7 @@ Q_SIGNALS:
     void etatRecu(int poste, bool verrouille);
 
 private:
-    enum class Phase { Accueil, AttenteOuverture, AttenteDecision, Authentifie };
+    enum class Phase { Accueil, AttenteOuverture, AttenteDecision, Acceptee, Authentifie };
     struct Connexion
     {
         QSslSocket *socket = nullptr;

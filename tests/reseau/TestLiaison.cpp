@@ -267,6 +267,8 @@ private Q_SLOTS:
         QTest::newRow("état pendant l'appariement") << "état pendant appariement" << true;
         QTest::newRow("second poste après authentification") << "changement de poste" << true;
         QTest::newRow("silence") << "silence" << true;
+        QTest::newRow("battement puis état après l'acceptation") << "acceptée" << false;
+        QTest::newRow("seconde demande après l'acceptation") << "acceptée, demande" << true;
     }
     void reglesServeur()
     {
@@ -309,6 +311,26 @@ private Q_SLOTS:
             client.Envoyer(Demande(3, nonce));
             QCOMPARE(client.Recevoir()->genre, Genre::Defi);
             client.Envoyer(Etat(1, jeton1));
+        } else if (cas.startsWith("acceptée")) {
+            QSignalSpy demandes(comptoir.serveur.get(), &ServeurPostes::demandeAppariement);
+            client.Envoyer(Demande(1, nonce));
+            QCOMPARE(client.Recevoir()->genre, Genre::Defi);
+            client.Envoyer(Simple(Genre::Ouverture, nonce));
+            QVERIFY(demandes.wait(2000));
+            comptoir.serveur->Relier();
+            const std::optional<Message> accepte = client.Recevoir();
+            QVERIFY(accepte);
+            QCOMPARE(accepte->genre, Genre::Accepte);
+            // The token replaces the one given before.
+            QVERIFY(comptoir.registre.Valide(1, accepte->alea));
+            QVERIFY(!comptoir.registre.Valide(1, jeton1));
+            client.Envoyer(Simple(Genre::Battement));
+            if (cas == "acceptée") {
+                client.Envoyer(Etat(1, accepte->alea));
+                QCOMPARE(client.Recevoir()->genre, Genre::Deverrouille);
+            } else {
+                client.Envoyer(Demande(1, nonce));
+            }
         } else if (cas == "changement de poste") {
             client.Envoyer(Etat(1, jeton1));
             QVERIFY(client.Recevoir());
