@@ -3,6 +3,8 @@
 
 #include "reseau/LiaisonPoste.h"
 #include "reseau/ServeurPostes.h"
+#include "runtime/Erreur.h"
+#include "runtime/FichierTexte.h"
 
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -11,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using namespace protocole;
@@ -248,6 +251,28 @@ private Q_SLOTS:
         QVERIFY(!comptoir.serveur->Lie(2));
         // The agent asks again on its next attempt.
         QTRY_COMPARE_WITH_TIMEOUT(demandes.size(), 2, 3000);
+    }
+
+    // The token cannot be saved: the operator gets the error, the agent no
+    // token, and the post's previous token still holds.
+    void jetonNonEnregistre()
+    {
+        Comptoir comptoir;
+        const QByteArray ancien = comptoir.registre.Attribuer(8);
+        QTemporaryDir dossierPoste;
+        QSignalSpy demandes(comptoir.serveur.get(), &ServeurPostes::demandeAppariement);
+        LiaisonPoste agent(QStringLiteral("127.0.0.1"), comptoir.Port(), 8, dossierPoste.path(), PosteRapide());
+        agent.Demarrer();
+        QTRY_COMPARE_WITH_TIMEOUT(demandes.size(), 1, 3000);
+        Pannes::Definir([](Pannes::Etape etape, const QString &nom) {
+            return etape == Pannes::Etape::Renommage && nom.endsWith("postes-jetons") ? EIO : 0;
+        });
+        QVERIFY_THROWS_EXCEPTION(ErreurES, comptoir.serveur->Relier());
+        Pannes::Retirer();
+        QTRY_VERIFY_WITH_TIMEOUT(agent.EtatLien() != LiaisonPoste::Lien::Appariement, 2000);
+        QVERIFY(!agent.Apparie());
+        QVERIFY(comptoir.registre.Valide(8, ancien));
+        QVERIFY(RegistreJetons(comptoir.dossier.path()).Valide(8, ancien));
     }
 
     // What the counter accepts from a connection, message by message: each
