@@ -32,7 +32,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 trouvailles="$build/trouvailles"
 mkdir -p "$trouvailles"
 echec=0
-for cible in FuzzConsultation FuzzRapport FuzzPrix FuzzNombres FuzzJournal; do
+for cible in FuzzConsultation FuzzRapport FuzzPrix FuzzNombres FuzzJournal FuzzProtocole; do
   # New inputs go to the working corpus; the committed seeds are only read.
   corpus="$build/corpus/$cible"
   mkdir -p "$corpus"

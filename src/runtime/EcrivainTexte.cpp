@@ -132,7 +132,8 @@ void EcrivainTexte::Valider()
             QByteArray nomTemp = dossier + '.' + base + '.';
             for (int i = 0; i < 6; ++i)
                 nomTemp += Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))];
-            const int cree = ::open(nomTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            const int cree =
+                ::open(nomTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, m_prive ? 0600 : 0666);
             if (cree >= 0) {
                 m_temp = nomTemp;
                 m_fdTemp = cree;
@@ -147,7 +148,9 @@ void EcrivainTexte::Valider()
                 Echec(errno);
             }
         }
-        if (existe && ::fchmod(m_fdTemp, mode) != 0)
+        if (m_prive)
+            mode = 0600;
+        if ((existe || m_prive) && ::fchmod(m_fdTemp, mode) != 0)
             Echec(errno);
 
         Descripteur temp;

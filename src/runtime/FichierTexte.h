@@ -107,6 +107,9 @@ public:
     void EcrireLigne(QStringView texte);
     // Appends lines already in the ANSI code page, their CR LF included.
     void EcrireOctets(QByteArrayView octets);
+    // For a secret (a key, a token): the file gets mode 0600 whatever it had,
+    // and so does its temporary file from its creation.
+    void RendrePrive() { m_prive = true; }
     // Writes, flushes, closes and renames; raises ErreurES on failure.
     void Valider();
 
@@ -116,6 +119,7 @@ private:
 
     QString m_nom;
     DossierFerme m_dossierFerme;
+    bool m_prive = false;
     QByteArray m_contenu;
     // The temporary file while Valider runs.
     QByteArray m_temp;
