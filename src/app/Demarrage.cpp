@@ -4,6 +4,7 @@
 #include "TFenPrincipale.h"
 #include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
+#include "postes/LiaisonComptoir.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
 #include "runtime/Erreur.h"
@@ -22,6 +23,8 @@
 #include <exception>
 
 namespace {
+
+quint16 portPostes = 0;
 
 // The boxes of the start, shown once the event loop runs so that a signal
 // received meanwhile ends the program as in any other moment.
@@ -209,6 +212,11 @@ void ReprendreJournee()
     InstallerArretJournee();
 }
 
+void DefinirPortPostes(quint16 port)
+{
+    portPostes = port;
+}
+
 int ExecuterProgramme()
 {
     // A stop signal during the start closes the box it may show (a second
@@ -229,7 +237,13 @@ int ExecuterProgramme()
     // action finds the day resumed.
     FenPrincipale->Montrer();
     ReprendreJournee();
+    // The agents learn the resumed day at once; a port that cannot be taken
+    // is told on the board, never in a box.
+    LiaisonComptoir liaison(portPostes);
+    DefinirLiaisonComptoir(&liaison);
+    liaison.Demarrer();
     const int code = QCoreApplication::exec();
+    DefinirLiaisonComptoir(nullptr);
     // Ends the journal of a resumed day; a run stopped before has none.
     TerminerJournee();
     DetruireFenetres();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // What main does around the windows so that nothing is lost in real life.
 
 // The program in the QApplication that main has made, in the working folder:
@@ -7,6 +9,9 @@
 // window shown, the resumed day, the event loop; at the end the end of the
 // day's journal. Returns the exit code. The start-up benchmark runs the same.
 int ExecuterProgramme();
+// The port where the workstation agents find the counter; 0 (the default,
+// as in the tests) listens nowhere. Set by main from the command line.
+void DefinirPortPostes(quint16 port);
 
 // Takes the working folder's lock before any file is touched. When another
 // copy runs in this folder, or something else than a file bears the lock's

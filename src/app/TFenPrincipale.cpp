@@ -124,7 +124,12 @@ QString TFenPrincipale::BullePoste(int n) const
         if (const auto prix = PrixAffiches())
             prixHeure = (*prix)[static_cast<std::size_t>(profil)];
     }
-    return BulleEtatPoste(Etat(), n, LireHeure(), profil, prixHeure);
+    QString bulle = BulleEtatPoste(Etat(), n, LireHeure(), profil, prixHeure);
+    // A customer may have stopped the workstation's agent.
+    if (Etat().Sessions[static_cast<std::size_t>(n)].Occupe && FenTableau &&
+        FenTableau->Liaison(n) == EtatLiaison::Injoignable)
+        bulle += QStringLiteral("\nLe poste ne répond plus au comptoir.");
+    return bulle;
 }
 
 bool TFenPrincipale::eventFilter(QObject *objet, QEvent *evenement)

@@ -1,5 +1,7 @@
 #include "Demarrage.h"
+#include "reseau/Adresses.h"
 #include "runtime/DossierTravail.h"
+#include "runtime/Erreur.h"
 #include "runtime/Signaux.h"
 #include "toolkit/Guide.h"
 
@@ -42,6 +44,8 @@ const char *const Aide = "Usage : tavelis [OPTION]...\n"
                          "  --dossier DOSSIER       travailler dans DOSSIER (passe avant TAVELIS_DOSSIER)\n"
                          "  --dossier-utilisateur   travailler dans ~/Tavelis quand TAVELIS_DOSSIER n'est\n"
                          "                          pas donné (c'est ainsi que le lanceur du menu démarre)\n"
+                         "  --port PORT             le port où les postes se relient au comptoir (47800\n"
+                         "                          par défaut, ou TAVELIS_PORT ; 0 : aucun)\n"
                          "  -h, --help              afficher cette aide et quitter\n"
                          "  --version               afficher la version et quitter\n"
                          "\n"
@@ -155,6 +159,8 @@ struct LigneCommande
     bool dossierUtilisateur = false;
     // The bytes as given: they are the folder's name.
     std::optional<QByteArray> dossier;
+    // The agents' port as given; null when not.
+    QString port;
 };
 
 // Reads the options; returns the exit code of a wrong command.
@@ -178,6 +184,14 @@ std::optional<int> Lire(int argc, char *argv[], LigneCommande &ligne)
             if (dossier.isEmpty())
                 return ErreurUsage(QStringLiteral("l'option « --dossier » demande un nom de dossier"));
             ligne.dossier = dossier;
+        } else if (argument == QLatin1String("--port")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return ErreurUsage(QStringLiteral("l'option « --port » demande un numéro de port"));
+            ligne.port = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument.startsWith(QLatin1String("--port="))) {
+            ligne.port = argument.mid(7);
+            if (ligne.port.isEmpty())
+                return ErreurUsage(QStringLiteral("l'option « --port » demande un numéro de port"));
         } else if (argument.startsWith(u'-')) {
             return ErreurUsage(QStringLiteral("option inconnue « %1 »").arg(argument));
         } else {
@@ -224,6 +238,14 @@ int main(int argc, char *argv[])
         Ecrire(stdout, QStringLiteral("tavelis " TAVELIS_VERSION "\n"));
         return 0;
     }
+    quint16 port = 0;
+    try {
+        port = PortComptoir(
+            ligne.port, qEnvironmentVariableIsSet("TAVELIS_PORT") ? qEnvironmentVariable("TAVELIS_PORT") : QString());
+    } catch (const Erreur &erreur) {
+        return ErreurUsage(erreur.message());
+    }
+    DefinirPortPostes(port);
     if (const std::optional<QByteArray> dossier = DossierChoisi(ligne)) {
         if (const int code = EntrerDossier(*dossier))
             return code;

@@ -1,6 +1,7 @@
 #include "TFenInter.h"
 
 #include "IndicateursPostes.h"
+#include "LiaisonComptoir.h"
 #include "state/EtatJournee.h"
 #include "state/Journal.h"
 #include "toolkit/Controles.h"
@@ -59,6 +60,7 @@ void TFenInter::Button1Click()
         Afficher(etiquette, QStringLiteral("0"));
     Afficher(TempDebutInt, debut.TexteDebut);
     NoterJournal();
+    SignalerChangementPostes();
 }
 
 void TFenInter::Button2Click()
@@ -69,6 +71,7 @@ void TFenInter::Button2Click()
     Afficher(TempFinInt, fin.TexteFin);
     Afficher(TempInt, fin.TexteDuree);
     NoterJournal();
+    SignalerChangementPostes();
 }
 
 void TFenInter::BitBtn1Click()

@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -142,6 +143,9 @@ TFenTableau::TFenTableau()
         m_tuiles[static_cast<std::size_t>(n)] = new TuilePoste(n, this);
         grille->addWidget(m_tuiles[static_cast<std::size_t>(n)], (n - 1) / 6, (n - 1) % 6);
     }
+    m_situation = new QLabel(QStringLiteral("Liaison des postes désactivée."), this);
+    m_situation->setObjectName(QStringLiteral("Situation"));
+    grille->addWidget(m_situation, 3, 0, 1, 6);
     m_liaisons.fill(EtatLiaison::NonRelie);
     resize(960, 600);
     Centrer();
@@ -193,6 +197,11 @@ void TFenTableau::DefinirLiaison(int n, EtatLiaison etat)
     m_liaisons[static_cast<std::size_t>(n)] = etat;
     if (isVisible())
         Actualiser();
+}
+
+void TFenTableau::DefinirSituation(const QString &texte)
+{
+    m_situation->setText(texte);
 }
 
 void TFenTableau::QuandFenAffichee()

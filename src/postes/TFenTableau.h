@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 
+class QLabel;
 class QTimer;
 
 // What the counter knows of the workstation agent of a post.
@@ -47,6 +48,9 @@ public:
     // Reads every post again (the timer's tick).
     void Actualiser();
     void DefinirLiaison(int n, EtatLiaison etat);
+    EtatLiaison Liaison(int n) const { return m_liaisons[static_cast<std::size_t>(n)]; }
+    // Where the counter listens for the agents, or why it does not.
+    void DefinirSituation(const QString &texte);
 
     TuilePoste *Tuile(int n) const { return m_tuiles[static_cast<std::size_t>(n)]; }
 
@@ -58,6 +62,7 @@ private:
     std::array<TuilePoste *, NbPostes + 1> m_tuiles{};
     std::array<EtatLiaison, NbPostes + 1> m_liaisons{};
     QTimer *m_minuterie = nullptr;
+    QLabel *m_situation = nullptr;
 };
 
 extern TFenTableau *FenTableau;

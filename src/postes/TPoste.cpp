@@ -2,6 +2,7 @@
 
 #include "ComptabilisationPoste.h"
 #include "IndicateursPostes.h"
+#include "LiaisonComptoir.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
 #include "state/Comptabilite.h"
@@ -110,6 +111,13 @@ TPoste::TPoste(int numero)
     RadioButton1 = CreerRadio(this, QStringLiteral("RadioButton1"), QStringLiteral("Simple"), 32, 224);
     RadioButton2 = CreerRadio(this, QStringLiteral("RadioButton2"), QStringLiteral("Abonné"), 136, 224);
     RadioButton3 = CreerRadio(this, QStringLiteral("RadioButton3"), QStringLiteral("Privilégié"), 248, 224);
+    // The agent of a busy post shows the amount at the profile checked.
+    for (QRadioButton *radio : {RadioButton1, RadioButton2, RadioButton3}) {
+        connect(radio, &QRadioButton::toggled, this, [](bool coche) {
+            if (coche)
+                Executer(SignalerChangementPostes);
+        });
+    }
     auto *profils = new QButtonGroup(this);
     profils->setObjectName(QStringLiteral("Profils"));
     profils->setExclusive(true);
@@ -146,6 +154,7 @@ void TPoste::BoutReinitClick()
     Indicateurs().MarquerPoste(m_numero, true);
     Afficher(TempDebut, debut.TexteDebut);
     NoterJournal();
+    SignalerChangementPostes();
 }
 
 void TPoste::BoutComptClick()
@@ -157,6 +166,7 @@ void TPoste::BoutComptClick()
         Afficher(TempFin, resultat.Compte.TexteFin);
         Afficher(TempCon, resultat.Compte.TexteDuree);
         Afficher(PrixCon, resultat.Compte.TextePrix);
+        SignalerChangementPostes();
     }
     // Shown once the accounting is on the screen.
     if (resultat.EchecSauvegarde)

@@ -41,6 +41,8 @@ public:
     // is returned.
     QByteArray Attribuer(int poste);
     bool Valide(int poste, const QByteArray &jeton) const;
+    // Whether an agent was ever paired with the post.
+    bool Connu(int poste) const { return m_empreintes.count(poste) > 0; }
 
 private:
     void Sauver() const;

@@ -27,14 +27,19 @@ public:
             boite.setIcon(QMessageBox::Critical);
             break;
         case GenreBoite::Confirmation:
+        case GenreBoite::Appariement:
             boite.setIcon(QMessageBox::Question);
             break;
         case GenreBoite::Information:
             boite.setIcon(QMessageBox::Information);
             break;
         }
-        QPushButton *ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        if (genre == GenreBoite::Confirmation) {
+        const bool appariement = genre == GenreBoite::Appariement;
+        QPushButton *ok =
+            boite.addButton(appariement ? QStringLiteral("Relier") : QStringLiteral("OK"), QMessageBox::AcceptRole);
+        if (appariement) {
+            boite.setEscapeButton(boite.addButton(QStringLiteral("Refuser"), QMessageBox::RejectRole));
+        } else if (genre == GenreBoite::Confirmation) {
             QPushButton *annuler = boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
             boite.setEscapeButton(annuler);
         } else {
@@ -69,6 +74,11 @@ void Avertissement(QWidget *parent, const QString &texte)
 void BoiteSimple(QWidget *parent, const QString &titre, const QString &texte)
 {
     Boites().Montrer(GenreBoite::Simple, parent, titre, texte);
+}
+
+bool DemanderAppariement(const QString &texte)
+{
+    return Boites().Montrer(GenreBoite::Appariement, nullptr, TitreApplication(), texte);
 }
 
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte)

@@ -11,6 +11,7 @@ enum class GenreBoite {
     Confirmation,   // question, "OK" and "Annuler"
     DerniereChance, // start-up failure, caption "Erreur d'application"
     Information,    // information icon, one "OK"
+    Appariement,    // question, "Relier" (the default) and "Refuser"
 };
 
 // Every modal message box goes through this, so that tests read what would
@@ -31,6 +32,9 @@ void Avertissement(QWidget *parent, const QString &texte);
 void BoiteSimple(QWidget *parent, const QString &titre, const QString &texte);
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte);
 void Information(QWidget *parent, const QString &titre, const QString &texte);
+// The pairing question of a workstation, captioned with the application's
+// title; true for "Relier".
+bool DemanderAppariement(const QString &texte);
 
 // The application's default error report.
 void RapportErreur(const QString &message);

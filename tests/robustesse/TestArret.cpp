@@ -465,6 +465,9 @@ void Demarrer(QProcess &processus, const QString &dossier, const QStringList &ar
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    // These stops are about the day's files: no workstation link, whose
+    // identity would be made in the folder (and one port for parallel runs).
+    env.insert(QStringLiteral("TAVELIS_PORT"), QStringLiteral("0"));
     processus.setProcessEnvironment(env);
     processus.setWorkingDirectory(dossier);
     processus.setProcessChannelMode(QProcess::SeparateChannels);
