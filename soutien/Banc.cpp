@@ -48,6 +48,8 @@ QLatin1String NomGenre(GenreBoite genre)
         return QLatin1String("DerniereChance");
     case GenreBoite::Information:
         return QLatin1String("Information");
+    case GenreBoite::Appariement:
+        return QLatin1String("Appariement");
     }
     return QLatin1String("?");
 }
