@@ -10,6 +10,7 @@
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
 #include "tarifs/TFenConfig.h"
+#include "tarifs/TFenReglages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -40,6 +41,7 @@ void CreerFenetres()
     FenAbonnes = new TFenAbonnes;
     FenCodeAbonne = new TFenCodeAbonne;
     FenPeriode = new TFenPeriode;
+    FenReglages = new TFenReglages;
 }
 
 template <typename T> static void Detruire(T *&fenetre)
@@ -50,6 +52,7 @@ template <typename T> static void Detruire(T *&fenetre)
 
 void DetruireFenetres()
 {
+    Detruire(FenReglages);
     Detruire(FenPeriode);
     Detruire(FenCodeAbonne);
     Detruire(FenAbonnes);

@@ -2,6 +2,8 @@
 
 #include "Application.h"
 #include "TFenPrincipale.h"
+#include "bilan/FichierJour.h"
+#include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
@@ -11,6 +13,7 @@
 #include "runtime/Signaux.h"
 #include "runtime/Verrou.h"
 #include "state/Journal.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
@@ -18,10 +21,14 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 namespace {
+
+// The earliest day whose files the stopped run may have written.
+QDate g_jourRepris;
 
 // The boxes of the start, shown once the event loop runs so that a signal
 // received meanwhile ends the program as in any other moment.
@@ -35,6 +42,11 @@ void MontrerPlusTard(const std::function<void()> &boite)
 void Reprendre(ContenuJournal contenu)
 {
     const QDate aujourdhui = Horloge::Maintenant().date();
+    g_jourRepris = contenu.JourLancement;
+    QDate jourFichier;
+    int copie = 0;
+    if (LireNomFichierJour(contenu.FichierJour, jourFichier, copie))
+        g_jourRepris = jourFichier;
     const int colonnes = FenBilan->TabBilan->NbColonnes();
     const RepriseJournee reprise = ReconcilierJournal(contenu, aujourdhui, colonnes);
     contenu.Postes.removeIf(
@@ -84,6 +96,43 @@ void Reprendre(ContenuJournal contenu)
     MontrerPlusTard([texte] { Information(FenPrincipale, TitreApplication(), texte); });
     if (!erreur.isEmpty())
         MontrerPlusTard([erreur] { RapportErreur(erreur); });
+}
+
+// The settings file, read once: what is wrong in it is said once, and the
+// defaults stand in for it.
+void LireReglagesDemarrage()
+{
+    const QStringList messages = ChargerReglages();
+    if (messages.isEmpty())
+        return;
+    const QString texte = messages.join(QStringLiteral("\n\n"));
+    MontrerPlusTard([texte] { Avertissement(FenPrincipale, texte); });
+}
+
+// The ledger, checked, then given the sessions of the day files that it
+// lacks: those of a run stopped before it recorded them, or while it failed,
+// from the earliest day they can be on (a month at most). A run that closed
+// it whole leaves nothing to read.
+void OuvrirRegistreDemarrage(bool repris)
+{
+    QStringList messages = OuvrirRegistre(NomRegistre());
+    if (RegistreActif() && (repris || !RegistreCompletAvant())) {
+        const QDate aujourdhui = Horloge::Maintenant().date();
+        QDate debut = aujourdhui.addDays(-1);
+        for (const std::optional<QDate> &jour : {std::optional<QDate>(g_jourRepris), DernierJourRegistre()})
+            if (jour && jour->isValid() && *jour < debut)
+                debut = *jour;
+        debut = std::max(debut, aujourdhui.addDays(-31));
+        try {
+            RattraperRegistre(debut, aujourdhui);
+        } catch (const Erreur &erreur) {
+            messages << erreur.message();
+        }
+    }
+    if (messages.isEmpty())
+        return;
+    const QString texte = messages.join(QStringLiteral("\n\n"));
+    MontrerPlusTard([texte] { Avertissement(FenPrincipale, texte); });
 }
 
 void Arreter(int)
@@ -184,6 +233,8 @@ bool PrendreDossier()
 void ReprendreJournee()
 {
     const QString nom = NomJournal();
+    g_jourRepris = QDate();
+    bool repris = false;
     try {
         const LectureJournal lecture = LireJournal(nom);
         if (lecture.issue == LectureJournal::Illisible) {
@@ -197,6 +248,7 @@ void ReprendreJournee()
         }
         ActiverJournal(nom);
         if (lecture.issue == LectureJournal::Lu) {
+            repris = true;
             Reprendre(lecture.contenu);
             NoterJournal();
         }
@@ -206,6 +258,7 @@ void ReprendreJournee()
         const QString message = erreur.message();
         MontrerPlusTard([message] { RapportErreur(message); });
     }
+    OuvrirRegistreDemarrage(repris);
     InstallerArretJournee();
 }
 
@@ -228,6 +281,7 @@ int ExecuterProgramme()
     // time; no event is handled until the event loop, so the operator's first
     // action finds the day resumed.
     FenPrincipale->Montrer();
+    LireReglagesDemarrage();
     ReprendreJournee();
     const int code = QCoreApplication::exec();
     // Ends the journal of a resumed day; a run stopped before has none.
@@ -251,4 +305,15 @@ void TerminerJournee()
     } catch (const Erreur &erreur) {
         std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
     }
+    try {
+        // Sessions the ledger refused: one more try; otherwise the next
+        // start takes them from the day files.
+        if (SeancesEnAttente() > 0) {
+            const QDate aujourdhui = Horloge::Maintenant().date();
+            RattraperRegistre(aujourdhui.addDays(-1), aujourdhui);
+        }
+    } catch (const Erreur &erreur) {
+        std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
+    }
+    CloreRegistre();
 }

@@ -159,6 +159,8 @@ void TPoste::BoutComptClick()
         Afficher(PrixCon, resultat.Compte.TextePrix);
     }
     // Shown once the accounting is on the screen.
+    if (!resultat.AvertissementRegistre.isEmpty())
+        Avertissement(this, resultat.AvertissementRegistre);
     if (resultat.EchecSauvegarde)
         std::rethrow_exception(resultat.EchecSauvegarde);
 }
