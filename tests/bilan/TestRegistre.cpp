@@ -3,6 +3,7 @@
 // damaged or unusable ledger, a second program holding it.
 
 #include "DossierDeTravail.h"
+#include "SansPrivileges.h"
 #include "bilan/BilanJour.h"
 #include "bilan/Registre.h"
 #include "postes/ComptabilisationPoste.h"
@@ -19,7 +20,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +62,28 @@ QStringList Contenu()
                       .arg(s.PrixHeure ? QString::number(*s.PrixHeure) : QStringLiteral("?"))
                       .arg(s.Somme, 0, 'f', 2);
     return textes;
+}
+
+// Child run without privileges in a folder it may not write: opens the
+// ledger and records a session; prints what the operator would be told
+// ("O <text>"), then the sessions waiting ("A <n>").
+int EnfantLectureSeule()
+{
+    for (const QString &message : OuvrirRegistre(NomRegistre()))
+        std::printf("O %s\n", qPrintable(message));
+    SeanceRegistre seance;
+    seance.Poste = 6;
+    seance.DebutUtc = A(9, 0).utc;
+    seance.FinUtc = A(9, 30).utc;
+    seance.Minutes = 30;
+    seance.Profil = QStringLiteral("Simple");
+    seance.Somme = 30.0;
+    const QString avertissement = NoterSeance(seance);
+    if (!avertissement.isEmpty())
+        std::printf("O %s\n", qPrintable(avertissement));
+    std::printf("A %d\n", SeancesEnAttente());
+    FermerRegistre();
+    return 0;
 }
 
 } // namespace
@@ -368,6 +394,45 @@ private Q_SLOTS:
         QCOMPARE(Contenu(), QStringList{"4 5 08:00-5 08:30 30mn ? Simple ? 30.00"});
     }
 
+    // A folder the program may not write (the ledger cannot make its WAL
+    // files there, nor itself): the operator is told once, the session waits,
+    // the folder and an existing ledger are left as they were.
+    void dossierLectureSeule_data()
+    {
+        QTest::addColumn<bool>("existant");
+        QTest::newRow("registre existant") << true;
+        QTest::newRow("sans registre") << false;
+    }
+    void dossierLectureSeule()
+    {
+        QFETCH(bool, existant);
+        if (existant) {
+            QVERIFY(OuvrirRegistre(NomRegistre()).isEmpty());
+            Seance(1, A(8, 0), A(8, 30));
+            CloreRegistre();
+            QCOMPARE(::chmod(QFile::encodeName(NomRegistre()).constData(), 0666), 0);
+            for (const QString &nom : QDir().entryList(QDir::Files))
+                if (nom != NomRegistre())
+                    QVERIFY(QFile::remove(nom));
+        }
+        const QStringList avant = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray octets = Lire(NomRegistre());
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0555), 0);
+        const ResultatEnfant enfant = LancerSansPrivileges(m_dossier->path(), {QStringLiteral("--lecture-seule")});
+        QCOMPARE(::chmod(QFile::encodeName(m_dossier->path()).constData(), 0755), 0);
+        if (!enfant.lance)
+            QSKIP("setpriv manque : pas d'essai sans privilèges");
+        QCOMPARE(enfant.code, 0);
+        const QStringList lignes = enfant.sortie.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 2);
+        QVERIFY2(lignes[0].startsWith(QStringLiteral("O Le registre Tavelis.sqlite ne peut être ouvert : ")) &&
+                     lignes[0].contains(QStringLiteral("seront ajoutées au registre dès qu'il sera utilisable")),
+                 qPrintable(lignes[0]));
+        QCOMPARE(lignes[1], QStringLiteral("A 1"));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), avant);
+        QCOMPARE(Lire(NomRegistre()), octets);
+    }
+
     // Something else under the ledger's name is never opened: the accounting
     // goes on with the day file alone.
     void pasUnFichier()
@@ -384,5 +449,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistre)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--lecture-seule") == 0)
+        return EnfantLectureSeule();
+    TestRegistre test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestRegistre.moc"
