@@ -116,7 +116,9 @@ void LireReglagesDemarrage()
 void OuvrirRegistreDemarrage(bool repris)
 {
     QStringList messages = OuvrirRegistre(NomRegistre());
-    if (RegistreActif() && (repris || !RegistreCompletAvant())) {
+    // A ledger that cannot be opened now is not read either: its message
+    // says it all, and the next start catches up.
+    if (RegistreActif() && !RegistreEnPanne() && (repris || !RegistreCompletAvant())) {
         const QDate aujourdhui = Horloge::Maintenant().date();
         QDate debut = aujourdhui.addDays(-1);
         for (const std::optional<QDate> &jour : {std::optional<QDate>(g_jourRepris), DernierJourRegistre()})

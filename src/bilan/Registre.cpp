@@ -324,6 +324,11 @@ void CloreRegistre()
     FermerRegistre();
 }
 
+bool RegistreEnPanne()
+{
+    return Registre().enPanne;
+}
+
 bool RegistreCompletAvant()
 {
     return Registre().completAvant;

@@ -52,6 +52,8 @@ void CloreRegistre();
 void FermerRegistre();
 // Whether this run records sessions (opened, even if failing for now).
 bool RegistreActif();
+// Whether it fails since its opening or its last session recorded.
+bool RegistreEnPanne();
 // Whether the run before this one closed the ledger with every session in
 // it (false for a new ledger).
 bool RegistreCompletAvant();
