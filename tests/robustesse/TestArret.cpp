@@ -224,7 +224,8 @@ void RemplirDisque()
 // working folder, as main starts it, then actions until killed. "P<a>-<b>-<c>"
 // fills the disk before action a and frees it before action b, which is a
 // "Tc" to save again; the saves between fail ("Disque plein."). From action
-// c on, the next replacement of a file kills it.
+// c on, the next replacement of a file kills it. "S": no action, the report
+// only.
 int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 {
     BoitesTest boites;
@@ -262,6 +263,11 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
         return 8;
     }
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
+    // The last start only reports: an action between its report and its
+    // kill would write a day file the parent does not expect.
+    if (consigne == "S")
+        for (;;)
+            ::pause();
     TuerAuRemplacement(consigne);
     qint64 remplir = -1, liberer = -1, tuer = -1;
     if (consigne.startsWith('P')) {
@@ -1066,7 +1072,7 @@ private Q_SLOTS:
 
         // A last start, left to report, then ended normally from outside.
         QProcess dernier;
-        demarrer(dernier, "-");
+        demarrer(dernier, "S");
         QString ligne;
         QVERIFY(LireLigne(dernier, ligne, 60000));
         Tuer(dernier);
