@@ -16,7 +16,7 @@
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
-ETAPES=(configuration sessions abonne avertissement interruption poste principale bulle tableau attention
+ETAPES=(configuration reglages sessions abonne avertissement interruption poste principale bulle tableau attention
         bilan periode fichier consultation impression apropos erreur reprise double)
 
 if [ -z "${TAVELIS_CAPTURES_XVFB:-}" ]; then
@@ -186,6 +186,15 @@ etape_configuration() {
   cliquer "$PRINCIPALE" 72 341 # &Configuration
   capturer configuration "Configuration:"
   cliquer "Configuration:" 152 260 # Annuler
+}
+
+# The café's settings, from the configuration window.
+etape_reglages() {
+  cliquer "$PRINCIPALE" 72 341                 # &Configuration
+  cliquer "Configuration:" 324 216             # Réglages…
+  capturer reglages "Réglages"
+  cliquer "Réglages" 136 204                   # Annuler
+  cliquer "Configuration:" 152 260             # Annuler
 }
 
 # Sessions on posts 1, 3, 4, 9 and 14; post 4 for a privileged user.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Kills a working Tavelis with SIGKILL at random moments, N times (one in three
-# right at the replacement of the journal or of a day file), restarts it in the
-# same folder on the same day or, one time in two, on a later day, and checks
-# that each restart resumes exactly the busy posts, their starts, the outage
-# and the balance rows, and at the end that every session accounted is in the
-# file of its day once:
+# right at the replacement of the journal or of a day file or at the write of
+# the ledger), restarts it in the same folder on the same day or, one time in
+# two, on a later day, and checks that each restart resumes exactly the busy
+# posts, their starts, the outage and the balance rows, that the ledger
+# Tavelis.sqlite then holds every session of the day files once and nothing
+# else, and at the end that every session accounted is in the file of its day
+# once:
 #   bash scripts/tuer.sh [kills, default 300] [seconds at most, default 60]
 # It runs the kill test of robustesse/TestArret from the test build (folder
 # build-tests, built first when missing); TAVELIS_GRAINE=<n> replays a run.

@@ -9,6 +9,7 @@
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
 #include "state/Temps.h"
+#include "tarifs/Reglages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -91,6 +92,7 @@ Banc::Banc(const QDateTime &debut, bool montrerPrincipale, const QString &dossie
     QLocale::setDefault(QLocale::c());
     Pannes::Retirer();
     ReinitialiserEtat();
+    ReinitialiserReglages();
     Horloge::Fixer(debut);
     DefinirBoites(&boites);
     DefinirDialogues(&dialogues);

@@ -11,6 +11,7 @@
 #include "postes/TFenTableau.h"
 #include "postes/TPoste.h"
 #include "tarifs/TFenConfig.h"
+#include "tarifs/TFenReglages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -42,6 +43,7 @@ void CreerFenetres()
     FenCodeAbonne = new TFenCodeAbonne;
     FenPeriode = new TFenPeriode;
     FenTableau = new TFenTableau;
+    FenReglages = new TFenReglages;
 }
 
 template <typename T> static void Detruire(T *&fenetre)
@@ -52,6 +54,7 @@ template <typename T> static void Detruire(T *&fenetre)
 
 void DetruireFenetres()
 {
+    Detruire(FenReglages);
     Detruire(FenTableau);
     Detruire(FenPeriode);
     Detruire(FenCodeAbonne);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Creates the twenty-six windows in their fixed order, the first the main
-// window, then the period summary. Raises the error of a window that cannot
+// window, then the period summary and the settings. Raises the error of a window that cannot
 // be created (the subscriber table that does not open).
 void CreerFenetres();
 // Destroys them all (tests start every case from a fresh program).

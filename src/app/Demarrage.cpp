@@ -2,6 +2,8 @@
 
 #include "Application.h"
 #include "TFenPrincipale.h"
+#include "bilan/FichierJour.h"
+#include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
 #include "postes/LiaisonComptoir.h"
@@ -12,6 +14,7 @@
 #include "runtime/Signaux.h"
 #include "runtime/Verrou.h"
 #include "state/Journal.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Execution.h"
 #include "toolkit/GrilleTexte.h"
@@ -19,12 +22,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
 quint16 portPostes = 0;
+// The earliest day whose files the stopped run may have written.
+QDate g_jourRepris;
 
 // The boxes of the start, shown once the event loop runs so that a signal
 // received meanwhile ends the program as in any other moment.
@@ -38,6 +44,11 @@ void MontrerPlusTard(const std::function<void()> &boite)
 void Reprendre(ContenuJournal contenu)
 {
     const QDate aujourdhui = Horloge::Maintenant().date();
+    g_jourRepris = contenu.JourLancement;
+    QDate jourFichier;
+    int copie = 0;
+    if (LireNomFichierJour(contenu.FichierJour, jourFichier, copie))
+        g_jourRepris = jourFichier;
     const int colonnes = FenBilan->TabBilan->NbColonnes();
     const RepriseJournee reprise = ReconcilierJournal(contenu, aujourdhui, colonnes);
     contenu.Postes.removeIf(
@@ -87,6 +98,45 @@ void Reprendre(ContenuJournal contenu)
     MontrerPlusTard([texte] { Information(FenPrincipale, TitreApplication(), texte); });
     if (!erreur.isEmpty())
         MontrerPlusTard([erreur] { RapportErreur(erreur); });
+}
+
+// The settings file, read once: what is wrong in it is said once, and the
+// defaults stand in for it.
+void LireReglagesDemarrage()
+{
+    const QStringList messages = ChargerReglages();
+    if (messages.isEmpty())
+        return;
+    const QString texte = messages.join(QStringLiteral("\n\n"));
+    MontrerPlusTard([texte] { Avertissement(FenPrincipale, texte); });
+}
+
+// The ledger, checked, then given the sessions of the day files that it
+// lacks: those of a run stopped before it recorded them, or while it failed,
+// from the earliest day they can be on (a month at most). A run that closed
+// it whole leaves nothing to read.
+void OuvrirRegistreDemarrage(bool repris)
+{
+    QStringList messages = OuvrirRegistre(NomRegistre());
+    // A ledger that cannot be opened now is not read either: its message
+    // says it all, and the next start catches up.
+    if (RegistreActif() && !RegistreEnPanne() && (repris || !RegistreCompletAvant())) {
+        const QDate aujourdhui = Horloge::Maintenant().date();
+        QDate debut = aujourdhui.addDays(-1);
+        for (const std::optional<QDate> &jour : {std::optional<QDate>(g_jourRepris), DernierJourRegistre()})
+            if (jour && jour->isValid() && *jour < debut)
+                debut = *jour;
+        debut = std::max(debut, aujourdhui.addDays(-31));
+        try {
+            RattraperRegistre(debut, aujourdhui);
+        } catch (const Erreur &erreur) {
+            messages << erreur.message();
+        }
+    }
+    if (messages.isEmpty())
+        return;
+    const QString texte = messages.join(QStringLiteral("\n\n"));
+    MontrerPlusTard([texte] { Avertissement(FenPrincipale, texte); });
 }
 
 void Arreter(int)
@@ -187,6 +237,8 @@ bool PrendreDossier()
 void ReprendreJournee()
 {
     const QString nom = NomJournal();
+    g_jourRepris = QDate();
+    bool repris = false;
     try {
         const LectureJournal lecture = LireJournal(nom);
         if (lecture.issue == LectureJournal::Illisible) {
@@ -200,6 +252,7 @@ void ReprendreJournee()
         }
         ActiverJournal(nom);
         if (lecture.issue == LectureJournal::Lu) {
+            repris = true;
             Reprendre(lecture.contenu);
             NoterJournal();
         }
@@ -209,6 +262,7 @@ void ReprendreJournee()
         const QString message = erreur.message();
         MontrerPlusTard([message] { RapportErreur(message); });
     }
+    OuvrirRegistreDemarrage(repris);
     InstallerArretJournee();
 }
 
@@ -236,6 +290,7 @@ int ExecuterProgramme()
     // time; no event is handled until the event loop, so the operator's first
     // action finds the day resumed.
     FenPrincipale->Montrer();
+    LireReglagesDemarrage();
     ReprendreJournee();
     // The agents learn the resumed day at once; a port that cannot be taken
     // is told on the board, never in a box.
@@ -265,4 +320,15 @@ void TerminerJournee()
     } catch (const Erreur &erreur) {
         std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
     }
+    try {
+        // Sessions the ledger refused: one more try; otherwise the next
+        // start takes them from the day files.
+        if (SeancesEnAttente() > 0) {
+            const QDate aujourdhui = Horloge::Maintenant().date();
+            RattraperRegistre(aujourdhui.addDays(-1), aujourdhui);
+        }
+    } catch (const Erreur &erreur) {
+        std::fprintf(stderr, "Tavelis: %s\n", qPrintable(erreur.message()));
+    }
+    CloreRegistre();
 }

@@ -1,9 +1,30 @@
 #include "ComptabilisationPoste.h"
 
 #include "bilan/BilanJour.h"
+#include "bilan/Registre.h"
 #include "runtime/Erreur.h"
+#include "state/Comptabilite.h"
 #include "state/Journal.h"
 #include "tarifs/Prix.h"
+
+namespace {
+
+SeanceRegistre SeanceDe(const EtatJournee &etat, int n, Profil profil)
+{
+    const SessionPoste &session = etat.Sessions[static_cast<std::size_t>(n)];
+    SeanceRegistre seance;
+    seance.Poste = n;
+    seance.DebutUtc = session.DebutUtc;
+    seance.FinUtc = session.FinUtc;
+    seance.Minutes = MinutesDuree(session.DureeSec);
+    seance.CoupureDeduite = DureeSecondes(session.DebutUtc, session.FinUtc) - session.DureeSec;
+    seance.Profil = session.Profil;
+    seance.PrixHeure = PrixHoraire(etat, profil);
+    seance.Somme = session.Somme;
+    return seance;
+}
+
+} // namespace
 
 ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,
                                          const Instant &maintenant)
@@ -35,8 +56,12 @@ ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, in
         } catch (...) {
             // What was done stays done; the outage mark too.
             resultat.EchecSauvegarde = std::current_exception();
-            return resultat;
         }
+        // The ledger follows: a kill before it leaves a day-file row that
+        // the next start adds to the ledger.
+        resultat.AvertissementRegistre = NoterSeance(SeanceDe(etat, n, profil));
+        if (resultat.EchecSauvegarde)
+            return resultat;
     }
     CloreComptabilisation(etat, n);
     return resultat;

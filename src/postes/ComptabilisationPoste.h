@@ -3,6 +3,7 @@
 #include "state/Comptabilite.h"
 #include "state/Temps.h"
 
+#include <QString>
 #include <exception>
 
 class BilanJour;
@@ -13,6 +14,9 @@ struct ComptabilisationPoste
 {
     Comptabilisation Compte;
     std::exception_ptr EchecSauvegarde;
+    // The ledger failed for the first time since it last worked: what to
+    // tell the operator (the session waits for it).
+    QString AvertissementRegistre;
 };
 
 // Everything "&Comptabiliser" does on post n with `profil` checked, at
@@ -24,7 +28,9 @@ struct ComptabilisationPoste
 // 3. the session priced and counted, its balance row added;
 // 4. the day file saved, then the journal; a save that fails leaves the
 //    session accounted, kept in the journal, its error in the result;
-// 5. the outage mark of the post cleared, unless the save failed.
-// A free post: only step 5. Raises ErreurES or ErreurConversion (step 2).
+// 5. the session recorded in the ledger, whether the save went through or
+//    not: the ledger never stops an accounting;
+// 6. the outage mark of the post cleared, unless the save failed.
+// A free post: only step 6. Raises ErreurES or ErreurConversion (step 2).
 ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,
                                          const Instant &maintenant);

@@ -169,6 +169,8 @@ void TPoste::BoutComptClick()
         SignalerChangementPostes();
     }
     // Shown once the accounting is on the screen.
+    if (!resultat.AvertissementRegistre.isEmpty())
+        Avertissement(this, resultat.AvertissementRegistre);
     if (resultat.EchecSauvegarde)
         std::rethrow_exception(resultat.EchecSauvegarde);
 }

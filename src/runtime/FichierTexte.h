@@ -155,6 +155,12 @@ bool CibleExiste(const QString &nom);
 // A folder that cannot be read lists nothing.
 QStringList FichiersDuDossier(const QString &dossier, QByteArrayView debut, QByteArrayView fin);
 
+// What a name leads to, links followed: nothing (a dangling link too), a
+// regular file, a folder, or anything else (a device, a FIFO, a socket),
+// which must never be opened. Any failure but absence raises ErreurES.
+enum class NatureNom { Absent, Fichier, Dossier, Autre };
+NatureNom NatureCible(const QString &nom);
+
 // Raises the error a direct write to the existing file `nom` would meet
 // (read-only; a directory, a device or a FIFO: not a regular file); a missing
 // file or a dangling link passes.

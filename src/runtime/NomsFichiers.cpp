@@ -130,6 +130,22 @@ bool CibleExiste(const QString &nom)
     return Existe(nom, true);
 }
 
+NatureNom NatureCible(const QString &nom)
+{
+    const QByteArray chemin = CheminSysteme(nom);
+    struct stat st = {};
+    if (::stat(chemin.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return NatureNom::Absent;
+        Echec(errno);
+    }
+    if (S_ISREG(st.st_mode))
+        return NatureNom::Fichier;
+    if (S_ISDIR(st.st_mode))
+        return NatureNom::Dossier;
+    return NatureNom::Autre;
+}
+
 void VerifierReecriture(const QString &nom)
 {
     const QByteArray chemin = CheminSysteme(nom);

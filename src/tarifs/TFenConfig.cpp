@@ -1,6 +1,7 @@
 #include "TFenConfig.h"
 
 #include "Prix.h"
+#include "TFenReglages.h"
 #include "runtime/Erreur.h"
 #include "runtime/StylePolice.h"
 #include "state/EtatJournee.h"
@@ -105,15 +106,21 @@ TFenConfig::TFenConfig()
     Accentuer(BoutPolice, true, true);
     Colorer(BoutPolice, Marine, QPalette::ButtonText);
 
+    // The café's settings, in the free corner under the font button.
+    BoutReglages =
+        CreerBouton(this, QStringLiteral("BoutReglages"), QStringLiteral("&Réglages…"), QRect(264, 204, 121, 25));
+
     setTabOrder(AnnulerBtn, OkBtn);
     setTabOrder(OkBtn, PUHS);
     setTabOrder(PUHS, PUHA);
     setTabOrder(PUHA, PUHP);
     setTabOrder(PUHP, BoutPolice);
+    setTabOrder(BoutPolice, BoutReglages);
 
     Relier(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     Relier(AnnulerBtn, &QPushButton::clicked, this, [this] { AnnulerBtnClick(); });
     Relier(BoutPolice, &QPushButton::clicked, this, [this] { BoutPoliceClick(); });
+    Relier(BoutReglages, &QPushButton::clicked, this, [this] { BoutReglagesClick(); });
 
     Centrer();
 }
@@ -163,6 +170,11 @@ void TFenConfig::BoutPoliceClick()
     etat.PoliceNom = choix->family();
     etat.PoliceTaille = PointsEntiers(*choix);
     etat.PoliceStyle = StyleDe(*choix);
+}
+
+void TFenConfig::BoutReglagesClick()
+{
+    FenReglages->Montrer();
 }
 
 void TFenConfig::closeEvent(QCloseEvent *evenement)

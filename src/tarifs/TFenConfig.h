@@ -20,6 +20,7 @@ public:
     void OkBtnClick();
     void AnnulerBtnClick();
     void BoutPoliceClick();
+    void BoutReglagesClick();
 
     QLabel *Panel1 = nullptr;
     QGroupBox *GroupBoxPrix = nullptr;
@@ -33,6 +34,7 @@ public:
     QLineEdit *PUHA = nullptr;
     QLineEdit *PUHP = nullptr;
     QPushButton *BoutPolice = nullptr;
+    QPushButton *BoutReglages = nullptr;
     QPushButton *AnnulerBtn = nullptr;
     QPushButton *OkBtn = nullptr;
 

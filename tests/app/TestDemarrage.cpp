@@ -9,6 +9,7 @@
 #include "app/Demarrage.h"
 #include "app/TAboutBox.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/Registre.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "bilan/TFenPeriode.h"
@@ -19,10 +20,13 @@
 #include "runtime/Verrou.h"
 #include "state/EtatJournee.h"
 #include "state/Journal.h"
+#include "tarifs/Reglages.h"
 #include "tarifs/TFenConfig.h"
+#include "tarifs/TFenReglages.h"
 #include "toolkit/Boites.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,7 +40,7 @@ QList<QWidget *> Fenetres()
     QList<QWidget *> fenetres = {FenPrincipale, Postes[1], FenBilan, Postes[2], AboutBox, FenConfig, FenInter};
     for (int n = 3; n <= NbPostes; ++n)
         fenetres << Postes[n];
-    fenetres << FenBilanC << FenAbonnes << FenCodeAbonne << FenPeriode << FenTableau;
+    fenetres << FenBilanC << FenAbonnes << FenCodeAbonne << FenPeriode << FenTableau << FenReglages;
     return fenetres;
 }
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
         for (const QString &nom : QDir().entryList(QDir::Files))
             QVERIFY(QFile::remove(nom));
         ReinitialiserEtat();
+        ReinitialiserReglages();
         Horloge::Fixer(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)));
         m_boites = BoitesVues();
         DefinirBoites(&m_boites);
@@ -169,14 +174,47 @@ private Q_SLOTS:
         qApp->removeEventFilter(&premiere);
 
         QCOMPARE(code, 0);
-        QCOMPARE(premiere.autresALaPremiereImage, 27);
-        QStringList attendu(28, QStringLiteral("cachée"));
+        QCOMPARE(premiere.autresALaPremiereImage, 28);
+        QStringList attendu(29, QStringLiteral("cachée"));
         attendu[0] = QStringLiteral("visible");
         QCOMPARE(vu, attendu);
-        QVERIFY(!FenPrincipale && !Postes[18] && !FenPeriode && !FenTableau);
+        QVERIFY(!FenPrincipale && !Postes[18] && !FenPeriode && !FenTableau && !FenReglages);
         QVERIFY(m_boites.montrees.isEmpty());
         // A day with no busy post leaves no journal.
         QVERIFY(!QFile::exists(NomJournal()));
+    }
+
+    // A settings file with a bad value and a damaged ledger: each said once
+    // in a warning after the start, the default in force, the damaged ledger
+    // kept aside and a new one begun; the program runs on.
+    void reglagesEtRegistreFautifs()
+    {
+        Banc::EcrireFichier(NomReglages(), "[Recus]\nLargeur=57\nMode=toujours\n");
+        Banc::EcrireFichier(NomRegistre(), "pas une base");
+        QTimer attente;
+        int vues = -1;
+        QObject::connect(&attente, &QTimer::timeout, [&] {
+            if (!FenPrincipale || !FenPrincipale->isVisible() || vues >= 0 || m_boites.montrees.size() < 2)
+                return;
+            vues = int(m_boites.montrees.size());
+            Banc::Cliquer(FenPrincipale, QStringLiteral("BoutQuit"));
+        });
+        attente.start(1);
+        QCOMPARE(ExecuterProgramme(), 0);
+        QCOMPARE(vues, 2);
+        QCOMPARE(m_boites.montrees[0].genre, GenreBoite::Avertissement);
+        QVERIFY2(m_boites.montrees[0].texte.contains(QStringLiteral("Recus/Largeur")) &&
+                     m_boites.montrees[0].texte.contains(QStringLiteral("« 80 »")),
+                 qPrintable(m_boites.montrees[0].texte));
+        QCOMPARE(m_boites.montrees[1].genre, GenreBoite::Avertissement);
+        QVERIFY2(m_boites.montrees[1].texte.contains(QStringLiteral("gardé sous le nom Tavelis-1.sqlite")),
+                 qPrintable(m_boites.montrees[1].texte));
+        m_boites.Acquitter();
+        QCOMPARE(ReglagesCourants().LargeurRecu, 80);
+        QCOMPARE(ReglagesCourants().Recus, ModeRecus::Toujours);
+        QCOMPARE(Banc::LireFichier(QStringLiteral("Tavelis-1.sqlite")), QByteArray("pas une base"));
+        QVERIFY(QFileInfo(NomRegistre()).size() > 0);
+        QVERIFY(!RegistreActif());
     }
 
     // A subscriber table that cannot be opened: the last-chance box alone,

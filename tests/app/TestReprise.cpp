@@ -186,8 +186,11 @@ private Q_SLOTS:
         QCOMPARE(Ligne(2),
                  (QStringList{"         2", "  9  h 0  mn 0  s", "  10  h 45  mn 0  s", "               50",
                               "      Simple", "          50.00"}));
-        // The same day file, the row before the crash first; no copy made.
-        QCOMPARE(Fichiers(), (QStringList{"Bil-5-3-2004.txt", "DBDEMOS.sqlite", "Prix", "Tavelis.journal"}));
+        // The same day file, the row before the crash first; no copy made
+        // (the ledger open, with its WAL files).
+        QCOMPARE(Fichiers(),
+                 (QStringList{"Bil-5-3-2004.txt", "DBDEMOS.sqlite", "Prix", "Tavelis.journal", "Tavelis.sqlite",
+                              "Tavelis.sqlite-shm", "Tavelis.sqlite-wal"}));
         QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
         QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 3), QStringLiteral("3300"));
         QVERIFY(Banc::LireFichier("Bil-5-3-2004.txt").contains(jourAvant.mid(jourAvant.indexOf("         3"))));
@@ -307,7 +310,9 @@ private Q_SLOTS:
         QCOMPARE(Couleur(2), CouleurLime);
         QCOMPARE(Etat().NbSessions, 1);
         Banc::Poste(5, "BoutCompt");
-        QCOMPARE(Fichiers(), (QStringList{"Bil-5-3-2004.txt", "DBDEMOS.sqlite", "Prix", "Tavelis.journal"}));
+        QCOMPARE(Fichiers(),
+                 (QStringList{"Bil-5-3-2004.txt", "DBDEMOS.sqlite", "Prix", "Tavelis.journal", "Tavelis.sqlite",
+                              "Tavelis.sqlite-shm", "Tavelis.sqlite-wal"}));
         QCOMPARE(LigneFichier("Bil-5-3-2004.txt", 0), QStringLiteral("3"));
     }
 

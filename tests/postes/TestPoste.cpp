@@ -1,6 +1,7 @@
 #include "Banc.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/Registre.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -464,6 +466,45 @@ private Q_SLOTS:
         Banc::Heure(11, 0, 0);
         Comptabiliser(13);
         QCOMPARE(Texte(13, "TempCon"), QStringLiteral("60 mn"));
+    }
+
+    // A ledger that fails (here a full disk) stops nothing: the session is
+    // shown and saved in the day file, the operator warned once; the
+    // sessions are recorded when it works again.
+    void registreEnPanne()
+    {
+        Banc banc;
+        Banc::EcrireFichier("Prix", Prix60);
+        QVERIFY(OuvrirRegistre(NomRegistre()).isEmpty());
+        const auto fermer = qScopeGuard([] { FermerRegistre(); });
+        Pannes::Definir([](Pannes::Etape etape, const QString &nom) {
+            return etape == Pannes::Etape::Ecriture && nom == NomRegistre() ? ENOSPC : 0;
+        });
+        for (int n : {4, 5}) {
+            Banc::Heure(9, 0, 0);
+            Reinitialiser(n);
+            Banc::Heure(9, 30, 0);
+            Comptabiliser(n);
+            QCOMPARE(Texte(n, "PrixCon"), QStringLiteral("30.00 DA"));
+        }
+        Pannes::Retirer();
+        QCOMPARE(banc.boites.montrees.size(), 1);
+        QCOMPARE(banc.boites.montrees[0].genre, GenreBoite::Avertissement);
+        QVERIFY2(banc.boites.montrees[0].texte.startsWith(
+                     QStringLiteral("Le registre Tavelis.sqlite n'a pu enregistrer la séance : le disque est plein.")),
+                 qPrintable(banc.boites.montrees[0].texte));
+        banc.boites.Acquitter();
+        LecteurTexte jour(QStringLiteral("Bil-5-3-2004.txt"));
+        QCOMPARE(jour.LireEntier(), 3); // the sessions and the header row
+        jour.Fermer();
+        QCOMPARE(SeancesEnAttente(), 2);
+
+        Banc::Heure(10, 0, 0);
+        Reinitialiser(6);
+        Banc::Heure(10, 30, 0);
+        Comptabiliser(6);
+        QVERIFY(banc.boites.montrees.isEmpty());
+        QCOMPARE(LireSeances().size(), 3);
     }
 
     // A session across midnight bills its real length; the row goes into the

@@ -6,13 +6,14 @@
 // folder: each child takes the lock, resumes what the journal holds, reports
 // what it restored, then starts, accounts and records outages at random,
 // announcing each action before and after it, until it is killed with
-// SIGKILL, some right at the replacement of the journal or of a day file;
-// half the restarts fall on a later day. The parent keeps its own model of the
+// SIGKILL, some right at the replacement of the journal or of a day file or
+// at the ledger's write; half the restarts fall on a later day. The parent keeps its own model of the
 // days and checks each restart against it: the busy posts with their starts,
 // outage times and marks, the outage running or awaiting OK, the
 // disconnection total and every balance row, nothing more or less than the
-// last action finished or the one in flight; at the end, every day file holds
-// exactly the sessions of its day. TAVELIS_COUPURES sets
+// last action finished or the one in flight; each restart checks that the
+// ledger holds every session of the day files once and nothing else; at the
+// end, every day file holds exactly the sessions of its day. TAVELIS_COUPURES sets
 // the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
 // TAVELIS_GRAINE the seed.
 
@@ -21,12 +22,15 @@
 #include "app/Application.h"
 #include "app/Demarrage.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/BilanPeriode.h"
 #include "bilan/FichierJour.h"
 #include "bilan/LectureBilan.h"
+#include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
+#include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
 #include "runtime/Verrou.h"
@@ -143,19 +147,65 @@ QString SignatureFenetres()
 }
 
 // Kills itself at the n-th replacement of the journal ("J<n>") or of a day
-// file ("B<n>"), between the temporary file and its rename.
+// file ("B<n>"), between the temporary file and its rename, or at the n-th
+// write of the ledger ("L<n>"), before it.
 void TuerAuRemplacement(const QByteArray &consigne)
 {
-    if (consigne.size() < 2 || (consigne[0] != 'J' && consigne[0] != 'B'))
+    if (consigne.size() < 2 || (consigne[0] != 'J' && consigne[0] != 'B' && consigne[0] != 'L'))
         return;
-    const bool journal = consigne[0] == 'J';
+    const char genre = consigne[0];
     const int rang = consigne.mid(1).toInt();
-    Pannes::Definir([journal, rang, vus = 0](Pannes::Etape etape, const QString &nom) mutable {
-        if (etape == Pannes::Etape::Renommage &&
-            (journal ? nom == NomJournal() : nom.startsWith(QStringLiteral("Bil-"))) && ++vus == rang)
+    Pannes::Definir([genre, rang, vus = 0](Pannes::Etape etape, const QString &nom) mutable {
+        const bool vise = genre == 'L' ? etape == Pannes::Etape::Ecriture && nom == NomRegistre()
+                                       : etape == Pannes::Etape::Renommage &&
+                (genre == 'J' ? nom == NomJournal() : nom.startsWith(QStringLiteral("Bil-")));
+        if (vise && ++vus == rang)
             ::kill(::getpid(), SIGKILL);
         return 0;
     });
+}
+
+// Where the ledger and the day files of the folder disagree: a session of the
+// files missing from the ledger or there twice, or one of the ledger that no
+// file holds. Empty when they agree. A session is known by its post and end
+// (the file of an end kept from before midnight bears the next date).
+QString EcartRegistre()
+{
+    QDate premier, dernier;
+    for (const QString &nom : FichiersDuDossier(QString(), "Bil-", ".txt")) {
+        QDate date;
+        int copie = 0;
+        if (!LireNomFichierJour(nom, date, copie))
+            continue;
+        if (!premier.isValid() || date < premier)
+            premier = date;
+        if (!dernier.isValid() || date > dernier)
+            dernier = date;
+    }
+    std::multimap<std::pair<int, qint64>, bool> registre;
+    for (const SeanceRegistre &seance : LireSeances())
+        registre.insert({{seance.Poste, seance.FinUtc}, false});
+    QStringList ecarts;
+    if (premier.isValid()) {
+        const BilanPeriode fichiers = CalculerBilanPeriode(QString(), premier, dernier);
+        for (const SessionPeriode &ligne : fichiers.Sessions) {
+            const qint64 fin = QDateTime(ligne.Date, QTime(0, 0).addSecs(ligne.SecFin)).toSecsSinceEpoch();
+            auto trouve = registre.find({ligne.Poste, fin});
+            if (trouve == registre.end() || trouve->second)
+                trouve = registre.find({ligne.Poste, fin - 86400});
+            if (trouve == registre.end() || trouve->second)
+                ecarts << QStringLiteral("absente du registre: poste %1, fin %2 le %3")
+                              .arg(ligne.Poste)
+                              .arg(ligne.SecFin)
+                              .arg(ligne.Date.toString(Qt::ISODate));
+            else
+                trouve->second = true;
+        }
+    }
+    for (const auto &[cle, vue] : registre)
+        if (!vue)
+            ecarts << QStringLiteral("en trop dans le registre: poste %1, fin %2").arg(cle.first).arg(cle.second);
+    return ecarts.join(QStringLiteral("; "));
 }
 
 // Fills the file system of the working folder to its last byte.
@@ -174,7 +224,8 @@ void RemplirDisque()
 // working folder, as main starts it, then actions until killed. "P<a>-<b>-<c>"
 // fills the disk before action a and frees it before action b, which is a
 // "Tc" to save again; the saves between fail ("Disque plein."). From action
-// c on, the next replacement of a file kills it.
+// c on, the next replacement of a file kills it. "S": no action, the report
+// only.
 int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 {
     BoitesTest boites;
@@ -201,7 +252,22 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
             return 8;
         }
     boites.Acquitter();
+    // The start has given the ledger what the stopped run left out.
+    try {
+        if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
+            Ecrire(QStringLiteral("X registre: ") + ecart);
+            return 8;
+        }
+    } catch (const Erreur &erreur) {
+        Ecrire(QStringLiteral("X registre: ") + erreur.message());
+        return 8;
+    }
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
+    // The last start only reports: an action between its report and its
+    // kill would write a day file the parent does not expect.
+    if (consigne == "S")
+        for (;;)
+            ::pause();
     TuerAuRemplacement(consigne);
     qint64 remplir = -1, liberer = -1, tuer = -1;
     if (consigne.startsWith('P')) {
@@ -265,6 +331,11 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
             FenBilan->Montrer();
             Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
         }
+        // On a full disk the ledger may fail too: the session waits for it,
+        // and the operator is told once.
+        if (plein && action == u'C' && !boites.montrees.isEmpty() &&
+            boites.montrees[0].texte.startsWith(QStringLiteral("Le registre ")))
+            boites.montrees.removeFirst();
         // On a full disk the day file's save fails, after the accounting;
         // the journal, in its spare, never does.
         if (plein && (action == u'C' || action == u'T') && boites.montrees.size() == 1 &&
@@ -842,12 +913,13 @@ private Q_SLOTS:
         QCOMPARE(tavelis.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tavelis.exitCode(), 0);
 
+        // The ledger stays, closed (its WAL files gone).
         if (occupes.isEmpty()) {
-            QCOMPARE(Entrees(dossier.path()), QStringList{QStringLiteral("DBDEMOS.sqlite")});
+            QCOMPARE(Entrees(dossier.path()), (QStringList{QStringLiteral("DBDEMOS.sqlite"), NomRegistre()}));
         } else {
             QCOMPARE(Entrees(dossier.path()),
                      (QStringList{QStringLiteral(".Tavelis.journal.reserve"), QStringLiteral("DBDEMOS.sqlite"),
-                                  NomJournal()}));
+                                  NomJournal(), NomRegistre()}));
             const LectureJournal lecture = LireJournal(dossier.filePath(NomJournal()));
             QCOMPARE(lecture.issue, LectureJournal::Lu);
             QVERIFY(lecture.contenu.Postes == contenu.Postes);
@@ -877,7 +949,7 @@ private Q_SLOTS:
         QList<Modele> candidats{Modele{}};
         qint64 t0 = Debut;
         int faites = 0, reprises = 0, precoces = 0, enVol = 0, actions = 0, autreJour = 0;
-        int auJournal = 0, auFichier = 0, pleins = 0, sauvegardesRatees = 0, tuesPlein = 0;
+        int auJournal = 0, auFichier = 0, auRegistre = 0, pleins = 0, sauvegardesRatees = 0, tuesPlein = 0;
         int sessionsReprises = 0, interruptionsReprises = 0, attentesReprises = 0, maxOccupes = 0;
         qint64 demarrageMs = 300;
         const auto jourDe = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).date(); };
@@ -895,8 +967,9 @@ private Q_SLOTS:
             // One in six fills the disk for a few actions.
             QByteArray consigne = "-";
             if (const quint32 tirage = alea.bounded(6); tirage < 2) {
-                consigne = (tirage == 0 ? "J" : "B") + QByteArray::number(1 + alea.bounded(3));
-                ++(tirage == 0 ? auJournal : auFichier);
+                const quint32 genre = alea.bounded(3);
+                consigne = QByteArray(1, "JBL"[genre]) + QByteArray::number(1 + alea.bounded(3));
+                ++(genre == 0 ? auJournal : genre == 1 ? auFichier : auRegistre);
             } else if (tirage == 2 && disque.monte) {
                 const quint32 debut = 1 + alea.bounded(3), fin = debut + 1 + alea.bounded(6);
                 // Half of them killed on the full disk.
@@ -993,7 +1066,8 @@ private Q_SLOTS:
             // goes on in its own file.
             for (const QString &entree : Entrees(dossierTravail))
                 QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-[0-9]+-[0-9]+-[0-9]+\\.txt|DBDEMOS\\.sqlite|Prix|"
-                                                           "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|\\..*)$"))
+                                                           "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|"
+                                                           "Tavelis\\.sqlite(-wal|-shm)?|\\..*)$"))
                              .match(entree)
                              .hasMatch(),
                          qPrintable(entree));
@@ -1001,7 +1075,7 @@ private Q_SLOTS:
 
         // A last start, left to report, then ended normally from outside.
         QProcess dernier;
-        demarrer(dernier, "-");
+        demarrer(dernier, "S");
         QString ligne;
         QVERIFY(LireLigne(dernier, ligne, 60000));
         Tuer(dernier);
@@ -1028,11 +1102,12 @@ private Q_SLOTS:
         for (const auto &[nom, cellules] : attendus)
             QVERIFY2(fichiers.contains(nom), qPrintable(nom));
         qInfo("%d coupures en %lld ms: %d reprises vérifiées (%d après l'action en vol), %d coupures au démarrage, "
-              "%d au remplacement du journal, %d à celui d'un fichier du jour demandées; %d redémarrages un autre "
-              "jour; %d actions finies, %d sessions en cours reprises en tout (jusqu'à %d à la fois), %d "
+              "%d au remplacement du journal, %d à celui d'un fichier du jour, %d à l'écriture du registre "
+              "demandées; %d redémarrages un autre jour; %d actions finies, %d sessions en cours reprises en tout "
+              "(jusqu'à %d à la fois), %d "
               "interruptions en cours et %d en attente d'OK reprises; %lld sessions comptabilisées dans %d fichiers "
-              "du jour, chacune une fois, aucune perdue",
-              faites, chrono.elapsed(), reprises, enVol, precoces, auJournal, auFichier, autreJour, actions,
+              "du jour, chacune une fois, aucune perdue, et au registre à chaque reprise",
+              faites, chrono.elapsed(), reprises, enVol, precoces, auJournal, auFichier, auRegistre, autreJour, actions,
               sessionsReprises, maxOccupes, interruptionsReprises, attentesReprises, sessions, int(attendus.size()));
         qInfo("disque plein %d fois: %d sauvegardes refusées (\"Disque plein.\"), %d coupures disque plein", pleins,
               sauvegardesRatees, tuesPlein);

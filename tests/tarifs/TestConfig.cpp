@@ -5,10 +5,14 @@
 #include "bilan/ImprimerBilan.h"
 #include "runtime/StylePolice.h"
 #include "state/EtatJournee.h"
+#include "tarifs/Reglages.h"
 #include "tarifs/TFenConfig.h"
+#include "tarifs/TFenReglages.h"
 #include "toolkit/Execution.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -85,6 +89,9 @@ private Q_SLOTS:
     void dialoguePolice_data();
     void dialoguePolice();
     void clavierEtFermeture();
+    void boutonReglagesALEcart();
+    void reglages_data();
+    void reglages();
 };
 
 void TestConfig::premierLancement()
@@ -395,11 +402,11 @@ void TestConfig::clavierEtFermeture()
     auto *annuler = Banc::Controle<QPushButton>(FenConfig, QStringLiteral("AnnulerBtn"));
     annuler->setFocus();
     QStringList ordre;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         ordre << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(ordre, QStringList({"AnnulerBtn", "OkBtn", "PUHS", "PUHA", "PUHP", "BoutPolice"}));
+    QCOMPARE(ordre, QStringList({"AnnulerBtn", "OkBtn", "PUHS", "PUHA", "PUHP", "BoutPolice", "BoutReglages"}));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("AnnulerBtn"));
 
     // The window manager's close is refused.
@@ -415,6 +422,80 @@ void TestConfig::clavierEtFermeture()
     QTest::keyClick(annuler, Qt::Key_Return);
     QVERIFY(!FenConfig->isVisible());
     QCOMPARE(Banc::LireFichier(QStringLiteral("Prix")), QByteArray("1\r\n2\r\n3\r\n"));
+}
+
+// The settings button sits in the window beside its controls, over none.
+void TestConfig::boutonReglagesALEcart()
+{
+    Banc banc;
+    Ouvrir();
+    banc.boites.Acquitter();
+    auto *bouton = Banc::Controle<QPushButton>(FenConfig, QStringLiteral("BoutReglages"));
+    QCOMPARE(bouton->geometry(), QRect(264, 204, 121, 25));
+    QVERIFY(FenConfig->rect().contains(bouton->geometry()));
+    for (QWidget *autre : FenConfig->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (autre != bouton)
+            QVERIFY2(!autre->geometry().intersects(bouton->geometry()), qPrintable(autre->objectName()));
+    Banc::Cliquer(FenConfig, QStringLiteral("AnnulerBtn"));
+}
+
+// "Réglages…" opens the settings in force; OK writes a valid set and puts it
+// in force, and refuses a bad name with its message, the window staying open.
+void TestConfig::reglages_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("refus");
+    QTest::newRow("valable") << "Le Palmier"
+                             << "";
+    QTest::newRow("nom vide") << ""
+                              << "Le nom du café ne peut pas être vide.";
+}
+
+void TestConfig::reglages()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, refus);
+    Banc banc;
+    Banc::EcrireFichier(QStringLiteral("Prix"), "1\r\n2\r\n3\r\n");
+    Ouvrir();
+    Banc::Cliquer(FenConfig, QStringLiteral("BoutReglages"));
+    QVERIFY(FenReglages->isVisible());
+    auto *edition = Banc::Controle<QLineEdit>(FenReglages, QStringLiteral("EditNomCafe"));
+    auto *mode = Banc::Controle<QComboBox>(FenReglages, QStringLiteral("ComboModeRecus"));
+    auto *largeur = Banc::Controle<QComboBox>(FenReglages, QStringLiteral("ComboLargeur"));
+    auto *debiter = Banc::Controle<QCheckBox>(FenReglages, QStringLiteral("CaseDebiter"));
+    QCOMPARE(edition->text(), QStringLiteral("Cybercafé"));
+    QCOMPARE(mode->currentText(), QStringLiteral("jamais"));
+    QCOMPARE(largeur->currentText(), QStringLiteral("80"));
+    QVERIFY(!debiter->isChecked());
+
+    edition->selectAll();
+    QTest::keyClick(edition, Qt::Key_Delete);
+    QTest::keyClicks(edition, nom);
+    mode->setCurrentText(QStringLiteral("demander"));
+    largeur->setCurrentText(QStringLiteral("58"));
+    debiter->setChecked(true);
+    Banc::Cliquer(FenReglages, QStringLiteral("OkBtn"));
+    if (!refus.isEmpty()) {
+        QCOMPARE(banc.boites.Prendre(), QStringList{refus});
+        QVERIFY(FenReglages->isVisible());
+        QVERIFY(!QFile::exists(NomReglages()));
+        QCOMPARE(ReglagesCourants(), Reglages());
+        Banc::Cliquer(FenReglages, QStringLiteral("AnnulerBtn"));
+    } else {
+        QVERIFY(banc.boites.montrees.isEmpty());
+        QVERIFY(!FenReglages->isVisible());
+        QCOMPARE(ReglagesCourants().NomCafe, nom);
+        QCOMPARE(ReglagesCourants().Recus, ModeRecus::Demander);
+        QCOMPARE(ReglagesCourants().LargeurRecu, 58);
+        QVERIFY(ReglagesCourants().DebiterAbonnes);
+        const QByteArray fichier = Banc::LireFichier(NomReglages());
+        QVERIFY2(fichier.contains("Nom=Le Palmier") && fichier.contains("Mode=demander") &&
+                     fichier.contains("Largeur=58") && fichier.contains("Debiter=true"),
+                 fichier.constData());
+    }
+    QVERIFY(FenConfig->isVisible());
+    Banc::Cliquer(FenConfig, QStringLiteral("AnnulerBtn"));
 }
 
 QTEST_MAIN(TestConfig)
