@@ -146,6 +146,9 @@ TFenTableau::TFenTableau()
     m_situation = new QLabel(QStringLiteral("Liaison des postes désactivée."), this);
     m_situation->setObjectName(QStringLiteral("Situation"));
     grille->addWidget(m_situation, 3, 0, 1, 6);
+    // The tiles take the room; the line under them keeps its height.
+    for (int rangee = 0; rangee < 3; ++rangee)
+        grille->setRowStretch(rangee, 1);
     m_liaisons.fill(EtatLiaison::NonRelie);
     resize(960, 600);
     Centrer();
