@@ -1,6 +1,7 @@
 // The workstation agent's windows fed by a counter on 127.0.0.1, and its
 // program run as a user starts it.
 
+#include "../reseau/ComptoirDeTest.h"
 #include "agent/AgentPoste.h"
 #include "agent/TFenSessionPoste.h"
 #include "agent/TFenVerrou.h"
@@ -19,33 +20,6 @@
 namespace {
 
 constexpr qint64 Debut = 1797500000000LL;
-
-ReglagesPoste PosteRapide()
-{
-    ReglagesPoste r;
-    r.intervalle = 200;
-    r.delaiSilence = 1200;
-    r.attenteMin = 50;
-    r.attenteMax = 400;
-    return r;
-}
-
-struct Comptoir
-{
-    QTemporaryDir dossier;
-    Identite identite = NouvelleIdentite();
-    RegistreJetons registre{dossier.path()};
-    std::unique_ptr<ServeurPostes> serveur;
-
-    Comptoir()
-    {
-        ReglagesServeur reglages;
-        reglages.intervalleDemandes = 0;
-        serveur = std::make_unique<ServeurPostes>(identite, registre, reglages);
-        if (!serveur->Ecouter(QHostAddress(QHostAddress::LocalHost), 0))
-            qFatal("écoute impossible");
-    }
-};
 
 } // namespace
 
