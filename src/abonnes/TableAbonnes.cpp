@@ -1,5 +1,7 @@
 #include "TableAbonnes.h"
 
+#include "runtime/ErreurSqlite.h"
+
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -43,9 +45,7 @@ QString Endommage()
 // What the engine's result code means, in the operator's language.
 QString Cause(const QSqlError &erreur)
 {
-    bool ok = false;
-    const int code = erreur.nativeErrorCode().toInt(&ok) & 0xFF;
-    switch (ok ? code : -1) {
+    switch (CodeSqlite(erreur)) {
     case 26: // SQLITE_NOTADB
         return QStringLiteral("le fichier %1 n'est pas une base de données").arg(TableAbonnes::NomFichier);
     case 11: // SQLITE_CORRUPT
@@ -64,12 +64,8 @@ QString Cause(const QSqlError &erreur)
         return QStringLiteral("disque plein");
     case 10: // SQLITE_IOERR
         return QStringLiteral("erreur d'entrée/sortie");
-    default: {
-        // The engine's own words, without the driver's.
-        const QString detail = erreur.databaseText().trimmed();
-        return QStringLiteral("erreur du moteur de base de données (%1)")
-            .arg(detail.isEmpty() ? erreur.text().trimmed() : detail);
-    }
+    default:
+        return MotsDuMoteur(erreur);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "BilanPeriode.h"
 #include "runtime/Erreur.h"
+#include "runtime/ErreurSqlite.h"
 #include "runtime/FichierTexte.h"
 
 #include <QDateTime>
@@ -14,237 +15,228 @@
 #include <cerrno>
 #include <utility>
 
-namespace {
-
-const QString Connexion = QStringLiteral("tavelis_registre");
-
-struct EtatRegistre
+    namespace
 {
-    QString nom;
-    bool actif = false;
-    // Failing since the last session recorded: the operator has been told.
-    bool enPanne = false;
-    bool completAvant = false;
-    // Holds every session of the day files up to this run's.
-    bool aJour = false;
-    QList<SeanceRegistre> attente;
-};
+    const QString Connexion = QStringLiteral("tavelis_registre");
 
-EtatRegistre &Registre()
-{
-    static EtatRegistre etat;
-    return etat;
-}
+    struct EtatRegistre
+    {
+        QString nom;
+        bool actif = false;
+        // Failing since the last session recorded: the operator has been told.
+        bool enPanne = false;
+        bool completAvant = false;
+        // Holds every session of the day files up to this run's.
+        bool aJour = false;
+        QList<SeanceRegistre> attente;
+    };
 
-QSqlDatabase Base()
-{
-    return QSqlDatabase::database(Connexion, false);
-}
-
-int CodeMoteur(const QSqlError &erreur)
-{
-    bool ok = false;
-    const int code = erreur.nativeErrorCode().toInt(&ok) & 0xFF;
-    return ok ? code : -1;
-}
-
-// The engine's failure in the operator's words.
-QString Cause(const QSqlError &erreur)
-{
-    switch (CodeMoteur(erreur)) {
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
-        return QStringLiteral("il est utilisé par un autre programme");
-    case 8: // SQLITE_READONLY
-    case 3: // SQLITE_PERM
-        return QStringLiteral("il est en lecture seule");
-    case 14: // SQLITE_CANTOPEN
-        return QStringLiteral("il ne peut être ouvert ni créé dans ce dossier");
-    case 13: // SQLITE_FULL
-        return QStringLiteral("le disque est plein");
-    case 10: // SQLITE_IOERR
-        return QStringLiteral("erreur d'entrée/sortie");
-    default: {
-        const QString detail = erreur.databaseText().trimmed();
-        return QStringLiteral("erreur du moteur de base de données (%1)")
-            .arg(detail.isEmpty() ? erreur.text().trimmed() : detail);
+    EtatRegistre &Registre()
+    {
+        static EtatRegistre etat;
+        return etat;
     }
+
+    QSqlDatabase Base()
+    {
+        return QSqlDatabase::database(Connexion, false);
     }
-}
 
-bool Endommage(const QSqlError &erreur)
-{
-    const int code = CodeMoteur(erreur);
-    return code == 11 || code == 26; // SQLITE_CORRUPT, SQLITE_NOTADB
-}
-
-class EchecRegistre
-{
-public:
-    explicit EchecRegistre(QSqlError erreur)
-        : m_erreur(std::move(erreur))
-    {}
-    const QSqlError &erreur() const { return m_erreur; }
-
-private:
-    QSqlError m_erreur;
-};
-
-// Runs one statement of the program's own text, values bound.
-QSqlQuery Executer(const QString &sql, const QVariantList &valeurs = {})
-{
-    QSqlQuery requete(Base());
-    if (!requete.prepare(sql))
-        throw EchecRegistre(requete.lastError());
-    for (const QVariant &valeur : valeurs)
-        requete.addBindValue(valeur);
-    if (!requete.exec())
-        throw EchecRegistre(requete.lastError());
-    return requete;
-}
-
-void Deconnecter()
-{
-    if (QSqlDatabase::contains(Connexion)) {
-        Base().close();
-        QSqlDatabase::removeDatabase(Connexion);
+    // The engine's failure in the operator's words.
+    QString Cause(const QSqlError &erreur)
+    {
+        switch (CodeSqlite(erreur)) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return QStringLiteral("il est utilisé par un autre programme");
+        case 8: // SQLITE_READONLY
+        case 3: // SQLITE_PERM
+            return QStringLiteral("il est en lecture seule");
+        case 14: // SQLITE_CANTOPEN
+            return QStringLiteral("il ne peut être ouvert ni créé dans ce dossier");
+        case 13: // SQLITE_FULL
+            return QStringLiteral("le disque est plein");
+        case 10: // SQLITE_IOERR
+            return QStringLiteral("erreur d'entrée/sortie");
+        default:
+            return MotsDuMoteur(erreur);
+        }
     }
-}
 
-void Connecter(const QString &nom)
-{
-    Deconnecter();
-    QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connexion);
-    base.setDatabaseName(nom);
-    // A second program holding the file makes the accounting wait this
-    // long at most before the session is kept for later.
-    base.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
-    if (!base.open())
-        throw EchecRegistre(base.lastError());
-}
-
-enum class Verification { Saine, Endommagee };
-Verification Verifier()
-{
-    try {
-        QSqlQuery requete = Executer(QStringLiteral("PRAGMA quick_check"));
-        return requete.next() && requete.value(0).toString() == QLatin1String("ok") ? Verification::Saine
-                                                                                    : Verification::Endommagee;
-    } catch (const EchecRegistre &echec) {
-        if (Endommage(echec.erreur()))
-            return Verification::Endommagee;
-        throw;
+    bool Endommage(const QSqlError &erreur)
+    {
+        const int code = CodeSqlite(erreur);
+        return code == 11 || code == 26; // SQLITE_CORRUPT, SQLITE_NOTADB
     }
-}
 
-void Preparer()
-{
-    // WAL: an accounting appends without rewriting the file, and a reader
-    // of the ledger never holds it up.
-    Executer(QStringLiteral("PRAGMA journal_mode=WAL"));
-    Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS seances ("
-                            "id TEXT PRIMARY KEY, "
-                            "poste INTEGER NOT NULL, "
-                            "debut_utc INTEGER NOT NULL, "
-                            "fin_utc INTEGER NOT NULL, "
-                            "minutes INTEGER NOT NULL, "
-                            "coupure_deduite INTEGER, "
-                            "profil TEXT NOT NULL, "
-                            "prix_heure INTEGER, "
-                            "montant REAL NOT NULL, "
-                            "numero_recu INTEGER, "
-                            "code_abonne INTEGER, "
-                            "service INTEGER, "
-                            "UNIQUE (poste, fin_utc))"));
-    // "complet" 1: the last run closed the ledger holding all its sessions.
-    Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS etat (cle TEXT PRIMARY KEY, valeur INTEGER NOT NULL)"));
-}
+    class EchecRegistre
+    {
+    public:
+        explicit EchecRegistre(QSqlError erreur)
+            : m_erreur(std::move(erreur))
+        {}
+        const QSqlError &erreur() const { return m_erreur; }
 
-bool LireComplet()
-{
-    QSqlQuery requete = Executer(QStringLiteral("SELECT valeur FROM etat WHERE cle = 'complet'"));
-    return requete.next() && requete.value(0).toInt() == 1;
-}
+    private:
+        QSqlError m_erreur;
+    };
 
-void EcrireComplet(bool complet)
-{
-    Executer(QStringLiteral("INSERT INTO etat (cle, valeur) VALUES ('complet', ?) "
-                            "ON CONFLICT (cle) DO UPDATE SET valeur = excluded.valeur"),
-             {complet ? 1 : 0});
-}
+    // Runs one statement of the program's own text, values bound.
+    QSqlQuery Executer(const QString &sql, const QVariantList &valeurs = {})
+    {
+        QSqlQuery requete(Base());
+        if (!requete.prepare(sql))
+            throw EchecRegistre(requete.lastError());
+        for (const QVariant &valeur : valeurs)
+            requete.addBindValue(valeur);
+        if (!requete.exec())
+            throw EchecRegistre(requete.lastError());
+        return requete;
+    }
 
-// Opens again a ledger that failed: from now on it is not whole until the
-// run closes it so.
-void Rouvrir()
-{
-    if (Base().isOpen())
-        return;
-    Connecter(Registre().nom);
-    Preparer();
-    EcrireComplet(false);
-}
+    void Deconnecter()
+    {
+        if (QSqlDatabase::contains(Connexion)) {
+            Base().close();
+            QSqlDatabase::removeDatabase(Connexion);
+        }
+    }
 
-// Moves the damaged file and its WAL companions to the first free name.
-QString MettreDeCote(const QString &nom)
-{
-    const QString garde = PremierNomLibre(nom, [](const QString &essai) { return !FichierExiste(essai); });
-    if (!DeplacerSansRemplacer(nom, garde))
-        throw ErreurES(ErreurES::AccesRefuse);
-    for (const char *suffixe : {"-wal", "-shm"})
-        if (FichierExiste(nom + QLatin1String(suffixe)))
-            DeplacerSansRemplacer(nom + QLatin1String(suffixe), garde + QLatin1String(suffixe));
-    return garde;
-}
-
-QVariant Optionnel(const std::optional<std::int32_t> &valeur)
-{
-    return valeur ? QVariant(*valeur) : QVariant(QMetaType(QMetaType::Int));
-}
-
-void Inserer(const SeanceRegistre &s)
-{
-    // A session already there (the same start, or the same end of that
-    // post) is the same session read back again.
-    Executer(QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
-                            "prix_heure, montant, numero_recu, code_abonne, service) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
-             {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
-              Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
-}
-
-// Writes the sessions in one transaction, or none of them.
-void InsererTout(const QList<SeanceRegistre> &seances)
-{
-    Rouvrir();
-    QSqlDatabase base = Base();
-    if (!base.transaction())
-        throw EchecRegistre(base.lastError());
-    try {
-        if (const int numero = Pannes::Verifier(Pannes::Etape::Ecriture, Registre().nom))
-            throw EchecRegistre(QSqlError(QString(), QStringLiteral("panne %1").arg(numero),
-                                          QSqlError::TransactionError, QString::number(numero == ENOSPC ? 13 : 10)));
-        for (const SeanceRegistre &seance : seances)
-            Inserer(seance);
-        if (!base.commit())
+    void Connecter(const QString &nom)
+    {
+        Deconnecter();
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connexion);
+        base.setDatabaseName(nom);
+        // A second program holding the file makes the accounting wait this
+        // long at most before the session is kept for later.
+        base.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+        if (!base.open())
             throw EchecRegistre(base.lastError());
-    } catch (...) {
-        base.rollback();
-        throw;
     }
-}
 
-QString MessageAttente(const QString &nom, const QString &cause)
-{
-    return QStringLiteral("Le registre %1 n'a pu enregistrer la séance : %2. La séance est bien dans le fichier du "
-                          "jour ; elle sera ajoutée au registre dès qu'il sera de nouveau utilisable, au plus tard "
-                          "au prochain démarrage de Tavelis.")
-        .arg(nom, cause);
-}
+    enum class Verification { Saine, Endommagee };
+    Verification Verifier()
+    {
+        try {
+            QSqlQuery requete = Executer(QStringLiteral("PRAGMA quick_check"));
+            return requete.next() && requete.value(0).toString() == QLatin1String("ok") ? Verification::Saine
+                                                                                        : Verification::Endommagee;
+        } catch (const EchecRegistre &echec) {
+            if (Endommage(echec.erreur()))
+                return Verification::Endommagee;
+            throw;
+        }
+    }
 
-std::int64_t UtcLocal(const QDate &jour, int secondes)
-{
-    return QDateTime(jour, QTime(0, 0).addSecs(secondes)).toSecsSinceEpoch();
-}
+    void Preparer()
+    {
+        // WAL: an accounting appends without rewriting the file, and a reader
+        // of the ledger never holds it up.
+        Executer(QStringLiteral("PRAGMA journal_mode=WAL"));
+        Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS seances ("
+                                "id TEXT PRIMARY KEY, "
+                                "poste INTEGER NOT NULL, "
+                                "debut_utc INTEGER NOT NULL, "
+                                "fin_utc INTEGER NOT NULL, "
+                                "minutes INTEGER NOT NULL, "
+                                "coupure_deduite INTEGER, "
+                                "profil TEXT NOT NULL, "
+                                "prix_heure INTEGER, "
+                                "montant REAL NOT NULL, "
+                                "numero_recu INTEGER, "
+                                "code_abonne INTEGER, "
+                                "service INTEGER, "
+                                "UNIQUE (poste, fin_utc))"));
+        // "complet" 1: the last run closed the ledger holding all its sessions.
+        Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS etat (cle TEXT PRIMARY KEY, valeur INTEGER NOT NULL)"));
+    }
+
+    bool LireComplet()
+    {
+        QSqlQuery requete = Executer(QStringLiteral("SELECT valeur FROM etat WHERE cle = 'complet'"));
+        return requete.next() && requete.value(0).toInt() == 1;
+    }
+
+    void EcrireComplet(bool complet)
+    {
+        Executer(QStringLiteral("INSERT INTO etat (cle, valeur) VALUES ('complet', ?) "
+                                "ON CONFLICT (cle) DO UPDATE SET valeur = excluded.valeur"),
+                 {complet ? 1 : 0});
+    }
+
+    // Opens again a ledger that failed: from now on it is not whole until the
+    // run closes it so.
+    void Rouvrir()
+    {
+        if (Base().isOpen())
+            return;
+        Connecter(Registre().nom);
+        Preparer();
+        EcrireComplet(false);
+    }
+
+    // Moves the damaged file and its WAL companions to the first free name.
+    QString MettreDeCote(const QString &nom)
+    {
+        const QString garde = PremierNomLibre(nom, [](const QString &essai) { return !FichierExiste(essai); });
+        if (!DeplacerSansRemplacer(nom, garde))
+            throw ErreurES(ErreurES::AccesRefuse);
+        for (const char *suffixe : {"-wal", "-shm"})
+            if (FichierExiste(nom + QLatin1String(suffixe)))
+                DeplacerSansRemplacer(nom + QLatin1String(suffixe), garde + QLatin1String(suffixe));
+        return garde;
+    }
+
+    QVariant Optionnel(const std::optional<std::int32_t> &valeur)
+    {
+        return valeur ? QVariant(*valeur) : QVariant(QMetaType(QMetaType::Int));
+    }
+
+    void Inserer(const SeanceRegistre &s)
+    {
+        // A session already there (the same start, or the same end of that
+        // post) is the same session read back again.
+        Executer(QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
+                                "prix_heure, montant, numero_recu, code_abonne, service) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
+                 {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
+                  Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
+    }
+
+    // Writes the sessions in one transaction, or none of them.
+    void InsererTout(const QList<SeanceRegistre> &seances)
+    {
+        Rouvrir();
+        QSqlDatabase base = Base();
+        if (!base.transaction())
+            throw EchecRegistre(base.lastError());
+        try {
+            if (const int numero = Pannes::Verifier(Pannes::Etape::Ecriture, Registre().nom))
+                throw EchecRegistre(QSqlError(QString(), QStringLiteral("panne %1").arg(numero),
+                                              QSqlError::TransactionError,
+                                              QString::number(numero == ENOSPC ? 13 : 10)));
+            for (const SeanceRegistre &seance : seances)
+                Inserer(seance);
+            if (!base.commit())
+                throw EchecRegistre(base.lastError());
+        } catch (...) {
+            base.rollback();
+            throw;
+        }
+    }
+
+    QString MessageAttente(const QString &nom, const QString &cause)
+    {
+        return QStringLiteral("Le registre %1 n'a pu enregistrer la séance : %2. La séance est bien dans le fichier du "
+                              "jour ; elle sera ajoutée au registre dès qu'il sera de nouveau utilisable, au plus tard "
+                              "au prochain démarrage de Tavelis.")
+            .arg(nom, cause);
+    }
+
+    std::int64_t UtcLocal(const QDate &jour, int secondes)
+    {
+        return QDateTime(jour, QTime(0, 0).addSecs(secondes)).toSecsSinceEpoch();
+    }
 
 } // namespace
 
