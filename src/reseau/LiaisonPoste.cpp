@@ -126,6 +126,9 @@ void LiaisonPoste::Traiter(const Message &m)
             m_code = CodeAppariement(m_empreinteVue, m_nonce, m.alea);
             return DefinirLien(Lien::Appariement);
         }
+        // The counter's beats while its operator decides.
+        if (m.genre == Genre::Battement && !m_code.isEmpty())
+            return;
         if (m.genre == Genre::Accepte && !m_code.isEmpty()) {
             Appariement appariement;
             appariement.empreinte = m_empreinteVue;

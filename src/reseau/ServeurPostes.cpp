@@ -216,10 +216,15 @@ void ServeurPostes::Traiter(Connexion &c, const Message &m)
         c.phase = Phase::AttenteDecision;
         Q_EMIT demandeAppariement(c.poste, CodeAppariement(m_empreinte, m.alea, c.nonceComptoir));
         return;
-    case Phase::AttenteDecision:
+    case Phase::AttenteDecision: {
         if (m.genre != Genre::Battement)
             return Fermer(c.socket);
-        return;
+        // The operator walks to the post to compare the codes: the agent
+        // hears the counter meanwhile, so it keeps its code on the screen.
+        Message battement;
+        battement.genre = Genre::Battement;
+        return Envoyer(c, battement);
+    }
     case Phase::Authentifie:
         if (m.genre == Genre::Battement)
             return;
