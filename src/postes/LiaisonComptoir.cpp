@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QScopeGuard>
 
 namespace {
 LiaisonComptoir *active = nullptr;
@@ -72,8 +73,12 @@ void LiaisonComptoir::Demarrer()
     }
     m_situation = QStringLiteral("Les postes se relient au port %1 de ce comptoir.").arg(m_serveur->Port());
     // Handlers with arguments: run through Executer as every action is.
-    connect(m_serveur.get(), &ServeurPostes::demandeAppariement, this,
-            [this](int poste, const QString &code) { Executer([&] { Demande(poste, code); }); });
+    // Queued: the question waits in its own event loop, which must not run
+    // inside the server's reading of the socket that asked (the socket may
+    // go meanwhile).
+    connect(
+        m_serveur.get(), &ServeurPostes::demandeAppariement, this,
+        [this](int poste, const QString &code) { Executer([&] { Demande(poste, code); }); }, Qt::QueuedConnection);
     connect(m_serveur.get(), &ServeurPostes::liaisonChangee, this, [this] { Executer([this] { Montrer(); }); });
     Actualiser();
     Montrer();
@@ -81,6 +86,15 @@ void LiaisonComptoir::Demarrer()
 
 void LiaisonComptoir::Demande(int poste, const QString &code)
 {
+    // One question on the screen: a post that asks while the operator
+    // answers another is sent away, and asks again later.
+    if (m_enQuestion) {
+        if (m_serveur)
+            m_serveur->Refuser();
+        return;
+    }
+    m_enQuestion = true;
+    const auto fin = qScopeGuard([this] { m_enQuestion = false; });
     const bool relier =
         DemanderAppariement(QStringLiteral("Le poste %1 demande à être relié à ce comptoir.\n\n"
                                            "Code affiché sur le poste : %2\n\n"

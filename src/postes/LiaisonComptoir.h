@@ -43,6 +43,7 @@ private:
     std::unique_ptr<RegistreJetons> m_registre;
     std::unique_ptr<ServeurPostes> m_serveur;
     qint64 m_debutCoupure = 0;
+    bool m_enQuestion = false;
 };
 
 // The link of this run, if any; the post and outage windows call
