@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,6 +106,54 @@ private Q_SLOTS:
         Banc::Poste(3, QStringLiteral("BoutCompt"));
         Postes[3]->hide();
         DefinirLiaisonComptoir(nullptr);
+    }
+
+    // The question stays open while the operator walks to the post: the
+    // event loop runs under it, the post that asked may leave meanwhile and
+    // another may ask. Nothing of that reaches a socket being read.
+    void questionOuverte()
+    {
+        Banc banc;
+        const quint16 port = PortLibre();
+        LiaisonComptoir liaison(port, QHostAddress::LocalHost);
+        liaison.Demarrer();
+        QTemporaryDir dossier4, dossier5;
+        std::optional<LiaisonPoste> agent4;
+        std::optional<LiaisonPoste> agent5;
+        agent4.emplace(QStringLiteral("127.0.0.1"), port, 4, dossier4.path());
+
+        // A box that is open for five seconds, as the operator takes them.
+        struct BoiteLente : IBoites
+        {
+            std::function<void()> pendant;
+            QStringList textes;
+            bool Montrer(GenreBoite, QWidget *, const QString &, const QString &texte) override
+            {
+                textes << texte;
+                if (pendant)
+                    std::exchange(pendant, nullptr)();
+                QTest::qWait(5000);
+                return true;
+            }
+        } boite;
+        boite.pendant = [&] {
+            QTest::qWait(300);
+            agent4.reset();
+            agent5.emplace(QStringLiteral("127.0.0.1"), port, 5, dossier5.path());
+            agent5->Demarrer();
+        };
+        DefinirBoites(&boite);
+        agent4->Demarrer();
+        QTRY_VERIFY_WITH_TIMEOUT(!boite.textes.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(boite.pendant == nullptr && boite.textes.size() >= 1, 5000);
+        // The first question answered: post 4 is gone, nothing is paired for
+        // it; post 5 was sent away while it was open, and asks again.
+        QTRY_VERIFY_WITH_TIMEOUT(boite.textes.size() >= 2, 15000);
+        QVERIFY(boite.textes.first().contains(QStringLiteral("Le poste 4 demande")));
+        QVERIFY(boite.textes.last().contains(QStringLiteral("Le poste 5 demande")));
+        QTRY_VERIFY_WITH_TIMEOUT(agent5->Apparie(), 10000);
+        QCOMPARE(FenTableau->Liaison(4), EtatLiaison::NonRelie);
+        DefinirBoites(&banc.boites);
     }
 
     // "Refuser" pairs nothing: the agent stays locked and unpaired.
