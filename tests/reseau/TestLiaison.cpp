@@ -160,9 +160,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(agent.EtatLien(), LiaisonPoste::Lien::Appariement, 3000);
         QCOMPARE(demandes.at(0).at(1).toString(), agent.Code());
         QCOMPARE(agent.Code().size(), 6);
-        // The agent waits for the operator as long as it takes, beating.
+        // The agent waits for the operator as long as it takes, beating, on
+        // the same connection and with the same code.
+        const QString code = agent.Code();
         QTest::qWait(1700);
         QCOMPARE(agent.EtatLien(), LiaisonPoste::Lien::Appariement);
+        QCOMPARE(agent.Code(), code);
+        QCOMPARE(demandes.size(), 1);
 
         QSignalSpy etats(comptoir.serveur.get(), &ServeurPostes::etatRecu);
         comptoir.serveur->Relier();
