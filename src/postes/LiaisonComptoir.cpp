@@ -1,6 +1,7 @@
 #include "LiaisonComptoir.h"
 
 #include "TPoste.h"
+#include "reseau/AffichagePoste.h"
 #include "reseau/Appariement.h"
 #include "reseau/Identite.h"
 #include "reseau/ServeurPostes.h"
@@ -100,7 +101,7 @@ void LiaisonComptoir::Demande(int poste, const QString &code)
                                            "Code affiché sur le poste : %2\n\n"
                                            "Reliez-le seulement si le poste affiche exactement ce code.")
                                 .arg(poste)
-                                .arg(code));
+                                .arg(CodeLisible(code)));
     if (!m_serveur)
         return;
     if (relier)

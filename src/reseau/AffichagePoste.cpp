@@ -23,6 +23,11 @@ TextesSession TextesSessionPoste(const EtatAgent &etat, qint64 maintenant)
     return textes;
 }
 
+QString CodeLisible(const QString &code)
+{
+    return code.left(3) + QLatin1Char(' ') + code.mid(3);
+}
+
 QString TexteLienPoste(LiaisonPoste::Lien lien, const QString &code)
 {
     switch (lien) {
@@ -31,8 +36,7 @@ QString TexteLienPoste(LiaisonPoste::Lien lien, const QString &code)
     case LiaisonPoste::Lien::Deconnecte:
         return QStringLiteral("Comptoir injoignable : nouvel essai en cours.");
     case LiaisonPoste::Lien::Appariement:
-        return QStringLiteral("Code de liaison : %1 %2\nLe comptoir doit afficher le même code.")
-            .arg(code.left(3), code.mid(3));
+        return QStringLiteral("Code de liaison : %1\nLe comptoir doit afficher le même code.").arg(CodeLisible(code));
     case LiaisonPoste::Lien::CertificatRefuse:
         return QStringLiteral("Un autre ordinateur a répondu à la place du comptoir : ce poste l'ignore.\n"
                               "Prévenez le responsable.");

@@ -19,6 +19,10 @@ struct TextesSession
 // time stands still at its start: the counter deducts it.
 TextesSession TextesSessionPoste(const EtatAgent &etat, qint64 maintenant);
 
+// A pairing code as both screens show it, in two groups of three digits
+// ("042 917") so that the operator and the customer compare it at a glance.
+QString CodeLisible(const QString &code);
+
 // What the lock window and the session bar say of the link; empty when the
 // counter answers.
 QString TexteLienPoste(LiaisonPoste::Lien lien, const QString &code);

@@ -3,6 +3,7 @@
 #include "postes/LiaisonComptoir.h"
 #include "postes/TFenTableau.h"
 #include "postes/TPoste.h"
+#include "reseau/AffichagePoste.h"
 #include "reseau/LiaisonPoste.h"
 #include "reseau/ServeurPostes.h"
 #include "toolkit/Boites.h"
@@ -72,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(boite.titre, TitreApplication()); // "Tavelis" for the program itself
         QVERIFY(boite.texte.contains(QStringLiteral("Le poste 3 demande")));
         QVERIFY(!codeAgent.isEmpty());
-        QVERIFY2(boite.texte.contains(codeAgent), qPrintable(boite.texte + " / " + codeAgent));
+        QVERIFY2(boite.texte.contains(QStringLiteral("Code affiché sur le poste : ") + CodeLisible(codeAgent) + '\n'),
+                 qPrintable(boite.texte + " / " + codeAgent));
         QTRY_COMPARE(FenTableau->Liaison(3), EtatLiaison::Relie);
         QVERIFY(agent->Etat().verrouille);
 
