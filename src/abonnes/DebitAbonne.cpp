@@ -61,8 +61,8 @@ QSqlDatabase Base()
 
 [[noreturn]] void EchecRegistre(const QSqlError &erreur)
 {
-    throw ErreurBase(QStringLiteral("Le registre %1 ne peut garder les débits des abonnés : %2")
-                         .arg(NomRegistre(), erreur.text().trimmed()));
+    throw ErreurBase(
+        QStringLiteral("le registre %1 ne peut être lu ni écrit (%2)").arg(NomRegistre(), erreur.text().trimmed()));
 }
 
 QSqlQuery Executer(const QString &sql, const QVariantList &valeurs = {})
@@ -80,7 +80,7 @@ QSqlQuery Executer(const QString &sql, const QVariantList &valeurs = {})
 void PreparerTables()
 {
     if (!Base().isOpen())
-        throw ErreurBase(QStringLiteral("Le registre %1 n'est pas ouvert").arg(NomRegistre()));
+        throw ErreurBase(QStringLiteral("le registre %1 n'est pas ouvert").arg(NomRegistre()));
     Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS codes_abonnes (poste INTEGER PRIMARY KEY, "
                             "code INTEGER NOT NULL, depuis_utc INTEGER NOT NULL)"));
     // The subscriber's four fields before and after, as the table stores
@@ -285,6 +285,13 @@ Reglement Regler()
     return reglement;
 }
 
+QString DebitsIllisibles(const Erreur &erreur)
+{
+    return QStringLiteral("Les débits des abonnés n'ont pu être repris : %1. Ils le seront au prochain débit ou au "
+                          "prochain démarrage de Tavelis.")
+        .arg(erreur.message());
+}
+
 void NoterDebitRegistre(const SeanceRegistre &seance)
 {
     NoterDebitSeance(seance);
@@ -355,7 +362,8 @@ std::optional<int> CodeRetenu(int poste)
 void RelireCodesRetenus()
 {
     Codes().fill(std::nullopt);
-    if (!Base().isOpen())
+    // Off, the ledger is not even asked: it stays as it always was.
+    if (!Actif() || !Base().isOpen())
         return;
     try {
         PreparerTables();
@@ -510,7 +518,7 @@ DebitSeance AppliquerDebitSeance(const QString &idSeance)
                     debit.SommeRestante = restante.toDouble();
             }
         } catch (const Erreur &erreur) {
-            debit.Messages << erreur.message();
+            debit.Messages << DebitsIllisibles(erreur);
         }
     }
     RelireCodesRetenus();
@@ -525,7 +533,7 @@ QStringList ReglerDebitsDemarrage()
         try {
             messages << Regler().Messages;
         } catch (const Erreur &erreur) {
-            messages << erreur.message();
+            messages << DebitsIllisibles(erreur);
         }
     }
     MessagesNotes().clear();

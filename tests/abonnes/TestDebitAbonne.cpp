@@ -329,6 +329,22 @@ private Q_SLOTS:
         QCOMPARE(Texte(Solde(rowid)), fiche);
     }
 
+    // Never on: the ledger and the subscriber table are as they always were.
+    void jamaisActive()
+    {
+        QVERIFY(OuvrirRegistre(NomRegistre()).isEmpty());
+        const SoldeAbonne avant{H(1, 0), 100.0, H(2, 0), 200.0};
+        const qint64 rowid = m_table->Ajouter(Abonne(12, QStringLiteral("Benali"), avant)).rowid;
+        DemarrerSession(Etat(), 4, A(10, 0));
+        const ComptabilisationPoste r = ComptabiliserPoste(Etat(), *m_bilan, 4, Profil::Abonne, A(10, 30));
+        QVERIFY(Redemarrer().isEmpty());
+        QCOMPARE(Texte(Solde(rowid)), Texte(avant));
+        QCOMPARE(r.CodeAbonne, std::nullopt);
+        QVERIFY(r.AvertissementsAbonne.isEmpty());
+        QCOMPARE(Valeur(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'")),
+                 QVariant(QStringLiteral("seances,etat")));
+    }
+
     // A kill at each step of a debit, then a start (twice): the subscriber
     // debited once, the ledger's session carrying the code.
     void repriseApresArret_data()
