@@ -177,6 +177,21 @@ void TFenAbonnes::Rafraichir()
     DBGrid1->AllerA(retrouvee >= 0 ? retrouvee : ligne, colonne);
 }
 
+void TFenAbonnes::MontrerAbonne(qint64 rowid)
+{
+    Rafraichir();
+    const int ligne = TableAbonnes->LigneDeRowid(rowid);
+    if (ligne >= 0)
+        DBGrid1->AllerA(ligne);
+    Montrer();
+}
+
+void TFenAbonnes::RelireApresDebit()
+{
+    if (TableAbonnes->LigneEdition() < 0)
+        Rafraichir();
+}
+
 void TFenAbonnes::ActualiserNavigateur()
 {
     const int nombre = TableAbonnes->rowCount();

@@ -24,6 +24,12 @@ public:
     ModeleAbonnes *TableAbonnes = nullptr;
 
     void DBNavigator1Click(BoutonNavigateur bouton);
+    // Shows the register on the record stored at `rowid`, read again first
+    // (a record being edited is left as moving to another record leaves it).
+    void MontrerAbonne(qint64 rowid);
+    // Reads the table again after a debit, unless a record is being edited
+    // (its writing then finds what changed).
+    void RelireApresDebit();
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;

@@ -1,6 +1,10 @@
 #include "TFenCodeAbonne.h"
 
+#include "DebitAbonne.h"
 #include "TFenAbonnes.h"
+#include "state/Temps.h"
+#include "tarifs/Reglages.h"
+#include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
 
@@ -30,6 +34,17 @@ TFenCodeAbonne::TFenCodeAbonne()
 
 void TFenCodeAbonne::BitBtn1Click()
 {
+    if (!ReglagesCourants().DebiterAbonnes) {
+        hide();
+        FenAbonnes->Montrer();
+        return;
+    }
+    const RechercheAbonne recherche = ChoisirAbonne(m_poste, Edit1->text(), Estampille(LireHeure()));
+    if (recherche.Issue != IssueRecherche::Trouve) {
+        // The dialog stays, for the code to be typed again.
+        Avertissement(this, recherche.Message);
+        return;
+    }
     hide();
-    FenAbonnes->Montrer();
+    FenAbonnes->MontrerAbonne(recherche.Rowid);
 }

@@ -271,10 +271,26 @@ ConnexionAbonnes::~ConnexionAbonnes()
     QSqlDatabase::removeDatabase(Nom);
 }
 
+namespace {
+TableAbonnes *g_ouverte = nullptr;
+}
+
 TableAbonnes::TableAbonnes()
     : m_connexion(QDir::current().absoluteFilePath(NomFichier))
 {
     PreparerTable();
+    g_ouverte = this;
+}
+
+TableAbonnes::~TableAbonnes()
+{
+    if (g_ouverte == this)
+        g_ouverte = nullptr;
+}
+
+TableAbonnes *TableAbonnes::Ouverte()
+{
+    return g_ouverte;
 }
 
 QList<EnregistrementAbonne> TableAbonnes::Lire() const

@@ -60,6 +60,13 @@ public:
     // checks that the file is sound and the table has the nine fields in
     // order.
     TableAbonnes();
+    ~TableAbonnes();
+    TableAbonnes(const TableAbonnes &) = delete;
+    TableAbonnes &operator=(const TableAbonnes &) = delete;
+
+    // The table open in this process (one connection at most), or nullptr:
+    // what the accounting debits a subscriber through.
+    static TableAbonnes *Ouverte();
 
     static const QString NomFichier;
     static const QString NomTable;

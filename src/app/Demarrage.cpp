@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "TFenPrincipale.h"
+#include "abonnes/DebitAbonne.h"
 #include "bilan/FichierJour.h"
 #include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
@@ -117,6 +118,9 @@ void LireReglagesDemarrage()
 // it whole leaves nothing to read.
 void OuvrirRegistreDemarrage(bool repris)
 {
+    // A session read back below is debited to the subscriber whose code its
+    // post kept, as its accounting would have done.
+    InstallerDebitAbonnes();
     QStringList messages = OuvrirRegistre(NomRegistre());
     // A ledger that cannot be opened now is not read either: its message
     // says it all, and the next start catches up.
@@ -133,6 +137,8 @@ void OuvrirRegistreDemarrage(bool repris)
             messages << erreur.message();
         }
     }
+    // The debits a stop left unapplied, then the codes the posts keep.
+    messages << ReglerDebitsDemarrage();
     if (messages.isEmpty())
         return;
     const QString texte = messages.join(QStringLiteral("\n\n"));

@@ -1,6 +1,7 @@
 #include "TFenPrincipale.h"
 
 #include "TAboutBox.h"
+#include "abonnes/DebitAbonne.h"
 #include "abonnes/TFenAbonnes.h"
 #include "bilan/TFenBilan.h"
 #include "postes/TFenInter.h"
@@ -129,6 +130,8 @@ QString TFenPrincipale::BullePoste(int n) const
     if (Etat().Sessions[static_cast<std::size_t>(n)].Occupe && FenTableau &&
         FenTableau->Liaison(n) == EtatLiaison::Injoignable)
         bulle += QStringLiteral("\nLe poste ne répond plus au comptoir.");
+    if (const std::optional<int> code = CodeRetenu(n))
+        bulle += QStringLiteral("\nCode d'abonné retenu : %1.").arg(*code);
     return bulle;
 }
 

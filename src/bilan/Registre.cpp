@@ -31,6 +31,12 @@
         QList<SeanceRegistre> attente;
     };
 
+    SuiteSeance &Suite()
+    {
+        static SuiteSeance suite = nullptr;
+        return suite;
+    }
+
     EtatRegistre &Registre()
     {
         static EtatRegistre etat;
@@ -196,11 +202,19 @@
     {
         // A session already there (the same start, or the same end of that
         // post) is the same session read back again.
-        Executer(QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
-                                "prix_heure, montant, numero_recu, code_abonne, service) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
-                 {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
-                  Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
+        const QSqlQuery insertion = Executer(
+            QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
+                           "prix_heure, montant, numero_recu, code_abonne, service) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
+            {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
+             Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
+        if (insertion.numRowsAffected() == 1 && Suite()) {
+            try {
+                Suite()(s);
+            } catch (const Erreur &erreur) {
+                throw EchecRegistre(QSqlError(QString(), erreur.message(), QSqlError::TransactionError));
+            }
+        }
     }
 
     // Writes the sessions in one transaction, or none of them.
@@ -243,6 +257,16 @@
 QString NomRegistre()
 {
     return QStringLiteral("Tavelis.sqlite");
+}
+
+QString NomConnexionRegistre()
+{
+    return Connexion;
+}
+
+void DefinirSuiteSeance(SuiteSeance suite)
+{
+    Suite() = suite;
 }
 
 QString IdentiteSeance(int poste, std::int64_t debutUtc)

@@ -17,6 +17,9 @@
 
 // "Tavelis.sqlite".
 QString NomRegistre();
+// The name of the ledger's Qt Sql connection, for what is recorded with the
+// sessions in the same file.
+QString NomConnexionRegistre();
 
 struct SeanceRegistre
 {
@@ -67,6 +70,12 @@ std::optional<QDate> DernierJourRegistre();
 QString NoterSeance(const SeanceRegistre &seance);
 // Sessions waiting for the ledger.
 int SeancesEnAttente();
+
+// What is recorded with each session new to the ledger, inside the
+// transaction that records it (nullptr: nothing). An Erreur it raises drops
+// the whole transaction, as a failure of the ledger does.
+using SuiteSeance = void (*)(const SeanceRegistre &seance);
+void DefinirSuiteSeance(SuiteSeance suite);
 
 // The sessions of the day files of `debut` to `fin` (working folder) that the
 // ledger lacks, added. Returns how many; raises ErreurBase (French) when the

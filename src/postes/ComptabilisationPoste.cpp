@@ -1,11 +1,14 @@
 #include "ComptabilisationPoste.h"
 
+#include "abonnes/DebitAbonne.h"
 #include "bilan/BilanJour.h"
 #include "bilan/Registre.h"
 #include "runtime/Erreur.h"
 #include "state/Comptabilite.h"
 #include "state/Journal.h"
 #include "tarifs/Prix.h"
+
+#include <utility>
 
 namespace {
 
@@ -59,7 +62,13 @@ ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, in
         }
         // The ledger follows: a kill before it leaves a day-file row that
         // the next start adds to the ledger.
-        resultat.AvertissementRegistre = NoterSeance(SeanceDe(etat, n, profil));
+        const SeanceRegistre seance = SeanceDe(etat, n, profil);
+        PreparerDebitSeance();
+        resultat.AvertissementRegistre = NoterSeance(seance);
+        DebitSeance debit = AppliquerDebitSeance(IdentiteSeance(n, seance.DebutUtc));
+        resultat.CodeAbonne = debit.CodeAbonne;
+        resultat.SommeRestanteAbonne = debit.SommeRestante;
+        resultat.AvertissementsAbonne = std::move(debit.Messages);
         if (resultat.EchecSauvegarde)
             return resultat;
     }

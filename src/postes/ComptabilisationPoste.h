@@ -4,7 +4,9 @@
 #include "state/Temps.h"
 
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <optional>
 
 class BilanJour;
 
@@ -17,6 +19,12 @@ struct ComptabilisationPoste
     // The ledger failed for the first time since it last worked: what to
     // tell the operator (the session waits for it).
     QString AvertissementRegistre;
+    // An "Abonné" session debited to the subscriber whose code the post kept
+    // ("Abonnes/Debiter"): the code and the amount left (none when that field
+    // is empty), for the receipt; and what the operator must read of it.
+    std::optional<int> CodeAbonne;
+    std::optional<double> SommeRestanteAbonne;
+    QStringList AvertissementsAbonne;
 };
 
 // Everything "&Comptabiliser" does on post n with `profil` checked, at
@@ -29,7 +37,9 @@ struct ComptabilisationPoste
 // 4. the day file saved, then the journal; a save that fails leaves the
 //    session accounted, kept in the journal, its error in the result;
 // 5. the session recorded in the ledger, whether the save went through or
-//    not: the ledger never stops an accounting;
+//    not: the ledger never stops an accounting; with it, in its transaction,
+//    the debit of the subscriber whose code the post kept, then applied to
+//    the subscriber table;
 // 6. the outage mark of the post cleared, unless the save failed.
 // A free post: only step 6. Raises ErreurES or ErreurConversion (step 2).
 ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,

@@ -1,6 +1,7 @@
 #include "TFenTableau.h"
 
 #include "TPoste.h"
+#include "abonnes/DebitAbonne.h"
 #include "state/EtatPoste.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
@@ -160,6 +161,19 @@ TFenTableau::TFenTableau()
 
 TFenTableau::~TFenTableau() = default;
 
+namespace {
+
+// The profile, with the subscriber's code when the post keeps one.
+QString TexteProfilTuile(int n, Profil profil)
+{
+    const std::optional<int> code = CodeRetenu(n);
+    if (profil == Profil::Abonne && code)
+        return QStringLiteral("%1 n° %2").arg(TexteProfil(profil)).arg(*code);
+    return TexteProfil(profil);
+}
+
+} // namespace
+
 void TFenTableau::Actualiser()
 {
     const EtatJournee &etat = Etat();
@@ -183,7 +197,7 @@ void TFenTableau::Actualiser()
                    << DureeCourte(apercu.Ecoule)
                    << (apercu.Montant ? TexteMonnaie(*apercu.Montant) + QStringLiteral(" DA")
                                       : QStringLiteral("Prix illisibles"))
-                   << TexteProfil(profil) << QStringLiteral("depuis %1").arg(HeureCourte(apercu.DebutJour));
+                   << TexteProfilTuile(n, profil) << QStringLiteral("depuis %1").arg(HeureCourte(apercu.DebutJour));
         } else {
             teinte = apercu.Coupure ? Coupure : Libre;
             lignes << (apercu.Coupure ? QStringLiteral("Coupure") : QStringLiteral("Libre"));

@@ -3,6 +3,7 @@
 #include "ComptabilisationPoste.h"
 #include "IndicateursPostes.h"
 #include "LiaisonComptoir.h"
+#include "abonnes/TFenAbonnes.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
 #include "state/Comptabilite.h"
@@ -171,6 +172,10 @@ void TPoste::BoutComptClick()
     // Shown once the accounting is on the screen.
     if (!resultat.AvertissementRegistre.isEmpty())
         Avertissement(this, resultat.AvertissementRegistre);
+    if (FenAbonnes && (resultat.CodeAbonne || !resultat.AvertissementsAbonne.isEmpty()))
+        FenAbonnes->RelireApresDebit();
+    if (!resultat.AvertissementsAbonne.isEmpty())
+        Avertissement(this, resultat.AvertissementsAbonne.join(QStringLiteral("\n\n")));
     if (resultat.EchecSauvegarde)
         std::rethrow_exception(resultat.EchecSauvegarde);
 }
@@ -194,5 +199,6 @@ Profil TPoste::ProfilCoche() const
 
 void TPoste::RadioButton2Click()
 {
+    FenCodeAbonne->DefinirPoste(m_numero);
     FenCodeAbonne->Montrer();
 }

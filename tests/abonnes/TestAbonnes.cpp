@@ -1,9 +1,12 @@
 #include "Banc.h"
+#include "abonnes/DebitAbonne.h"
 #include "abonnes/TFenAbonnes.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "app/TFenPrincipale.h"
+#include "bilan/Registre.h"
 #include "postes/TPoste.h"
 #include "runtime/Erreur.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/Boites.h"
 
 #include <QAbstractItemModelTester>
@@ -57,6 +60,9 @@ private Q_SLOTS:
     void ecritureRefuseeParLeMoteur();
     void dialogueDuCode();
     void comptabilisationAbonneSansEffetSurLaTable();
+    void codeCherche_data();
+    void codeCherche();
+    void comptabilisationAbonneDebitee();
 };
 
 namespace {
@@ -1073,6 +1079,107 @@ void TestAbonnes::comptabilisationAbonneSansEffetSurLaTable()
     QCOMPARE(Banc::LireFichier(fichier), avant);
     QCOMPARE(NombreLignes(), 2);
     QCOMPARE(Cellule(0, SommeVersee), QStringLiteral("1500.5"));
+}
+
+namespace {
+
+// Debits on, the ledger open as a start opens it.
+void DebiterAbonnes()
+{
+    EnregistrerReglages({QStringLiteral("Cybercafé"), QStringLiteral("jamais"), QStringLiteral("80"), QString(), true});
+    InstallerDebitAbonnes();
+    QVERIFY(OuvrirRegistre(NomRegistre()).isEmpty());
+}
+
+} // namespace
+
+// With "Abonnes/Debiter" on, OK looks the code up: found, the register opens
+// on that subscriber and the post keeps the code (its tooltip says so);
+// otherwise a box, the dialog stays and nothing is kept.
+void TestAbonnes::codeCherche_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<QString>("boite");
+
+    QTest::newRow("connu") << "8" << 1 << "";
+    QTest::newRow("inconnu") << "5" << -1
+                             << "Aucun abonné n'a le code 5. Vérifiez le code tapé ; aucun code n'est retenu pour le "
+                                "poste.";
+    QTest::newRow("en double") << "1" << -1
+                               << "2 abonnés ont le code 1 : donnez à chacun un code différent dans la liste des "
+                                  "abonnés, puis tapez-le de nouveau. Aucun code n'est retenu pour le poste.";
+    QTest::newRow("pas un code") << "Benali" << -1
+                                 << "« Benali » n'est pas un code d'abonné : tapez un nombre entier de -32768 à 32767. "
+                                    "Aucun code n'est retenu pour le poste.";
+}
+
+void TestAbonnes::codeCherche()
+{
+    QFETCH(QString, texte);
+    QFETCH(int, ligne);
+    QFETCH(QString, boite);
+    QTemporaryDir dossier;
+    PreparerBase(dossier.path(),
+                 {Durand, Benali, Jumeau, QStringLiteral("(1, 'Jumelle', NULL, NULL, NULL, NULL, NULL, NULL, NULL)")});
+    Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
+    Banc::EcrireFichier(QStringLiteral("Prix"), "60\r\n90\r\n120\r\n");
+    DebiterAbonnes();
+    const QString bulleLibre = FenPrincipale->BullePoste(4);
+
+    Banc::Cliquer(FenPrincipale, QStringLiteral("Button4"));
+    Banc::Cliquer(Postes[4], QStringLiteral("RadioButton2"));
+    Banc::Controle<QLineEdit>(FenCodeAbonne, QStringLiteral("Edit1"))->setText(texte);
+    Banc::Cliquer(FenCodeAbonne, QStringLiteral("BitBtn1"));
+    if (ligne < 0) {
+        QCOMPARE(banc.boites.Prendre(), QStringList{boite});
+        QVERIFY(FenCodeAbonne->isVisible());
+        QVERIFY(!FenAbonnes->isVisible());
+        QCOMPARE(FenPrincipale->BullePoste(4), bulleLibre);
+        QCOMPARE(CodeRetenu(4), std::nullopt);
+    } else {
+        QVERIFY(banc.boites.montrees.isEmpty());
+        QVERIFY(!FenCodeAbonne->isVisible());
+        QVERIFY(FenAbonnes->isVisible());
+        QCOMPARE(Grille()->currentIndex().row(), ligne);
+        QCOMPARE(IndicateurLigne(ligne), QStringLiteral("►"));
+        // The tooltip as before, and the code after it.
+        QCOMPARE(FenPrincipale->BullePoste(4), bulleLibre + QStringLiteral("\nCode d'abonné retenu : 8."));
+        QCOMPARE(CodeRetenu(4), std::optional<int>(8));
+        FenAbonnes->close();
+    }
+    FenCodeAbonne->close();
+    FermerRegistre();
+    RelireCodesRetenus();
+}
+
+// An "Abonné" session on a post that kept Durand's code: his record debited
+// with the amount and the time, the register showing it.
+void TestAbonnes::comptabilisationAbonneDebitee()
+{
+    QTemporaryDir dossier;
+    PreparerBase(dossier.path(), {Durand, Benali});
+    Banc banc(QDateTime(QDate(2004, 3, 5), QTime(8, 0, 0)), true, dossier.path());
+    Banc::EcrireFichier(QStringLiteral("Prix"), "60\r\n90\r\n120\r\n");
+    DebiterAbonnes();
+
+    Banc::Cliquer(FenPrincipale, QStringLiteral("Button2"));
+    Banc::Cliquer(Postes[2], QStringLiteral("BoutReinit"));
+    Banc::Cliquer(Postes[2], QStringLiteral("RadioButton2"));
+    Banc::Controle<QLineEdit>(FenCodeAbonne, QStringLiteral("Edit1"))->setText(QStringLiteral("7"));
+    Banc::Cliquer(FenCodeAbonne, QStringLiteral("BitBtn1"));
+    Banc::Heure(8, 40, 0);
+    Banc::Cliquer(Postes[2], QStringLiteral("BoutCompt"));
+    QCOMPARE(Banc::Texte(Postes[2], QStringLiteral("PrixCon")), QStringLiteral("60.00 DA"));
+    QVERIFY(banc.boites.montrees.isEmpty());
+
+    QCOMPARE(Table(dossier.path()).first(),
+             QStringLiteral("7|'Durand'|'Léa'|'01:30:00'|1500.5|'01:00:00'|260.0|'00:30:00'|1240.5"));
+    QCOMPARE(Cellule(0, SommeRestante), QStringLiteral("1240.5"));
+    QCOMPARE(CodeRetenu(2), std::nullopt);
+    FenAbonnes->close();
+    FermerRegistre();
+    RelireCodesRetenus();
 }
 
 QTEST_MAIN(TestAbonnes)

@@ -13,12 +13,18 @@
 // disconnection total and every balance row, nothing more or less than the
 // last action finished or the one in flight; each restart checks that the
 // ledger holds every session of the day files once and nothing else; at the
-// end, every day file holds exactly the sessions of its day. TAVELIS_COUPURES sets
+// end, every day file holds exactly the sessions of its day. Post 1 serves a
+// subscriber who pays in advance (debits on): each restart also checks that
+// the subscriber's record holds exactly the debits of the ledger, each once.
+// TAVELIS_COUPURES sets
 // the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
 // TAVELIS_GRAINE the seed.
 
 #include "Banc.h"
 #include "DossierDeTravail.h"
+#include "abonnes/DebitAbonne.h"
+#include "abonnes/TFenCodeAbonne.h"
+#include "abonnes/TableAbonnes.h"
 #include "app/Application.h"
 #include "app/Demarrage.h"
 #include "app/TFenPrincipale.h"
@@ -48,11 +54,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -208,6 +219,87 @@ QString EcartRegistre()
     return ecarts.join(QStringLiteral("; "));
 }
 
+// The subscriber of post 1 as the kill run begins: 10 hours left and
+// 1000 DA, so that both can run out.
+constexpr int CodeAbonne = 1;
+constexpr int TempsRestantInitial = 10 * 3600;
+constexpr double SommeRestanteInitiale = 1000.0;
+
+void PreparerAbonne()
+{
+    TableAbonnes table;
+    ValeursAbonne v;
+    v[0] = CodeAbonne;
+    v[1] = QStringLiteral("Coupures");
+    v[5] = QTime(0, 0);
+    v[6] = 0.0;
+    v[7] = QTime(0, 0).addSecs(TempsRestantInitial);
+    v[8] = SommeRestanteInitiale;
+    table.Ajouter(v);
+}
+
+// Where the subscriber's record and the ledger's debits disagree: a debit not
+// applied, one for no session of the ledger or a session debited without
+// one, or a record that is not its start plus every debit once.
+QString EcartAbonnes()
+{
+    QSqlDatabase base = QSqlDatabase::database(NomConnexionRegistre(), false);
+    double somme = 0.0;
+    qint64 secondes = 0;
+    int debits = 0;
+    QStringList ecarts;
+    QSqlQuery table(base);
+    if (table.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'debits_abonnes'")) &&
+        table.next() && table.value(0).toInt() == 1) {
+        QSqlQuery requete(base);
+        if (!requete.exec(QStringLiteral("SELECT d.id, d.etat, d.montant, d.secondes, s.code_abonne FROM "
+                                         "debits_abonnes d LEFT JOIN seances s ON s.id = d.id")))
+            return QStringLiteral("débits illisibles");
+        while (requete.next()) {
+            if (requete.value(1).toInt() != 1 || requete.value(4).toString() != QString::number(CodeAbonne))
+                ecarts << QStringLiteral("débit %1: état %2, séance %3")
+                              .arg(requete.value(0).toString(), requete.value(1).toString(),
+                                   requete.value(4).toString());
+            somme += requete.value(2).toDouble();
+            secondes += requete.value(3).toLongLong();
+            ++debits;
+        }
+    }
+    QSqlQuery seances(base);
+    if (!seances.exec(QStringLiteral("SELECT count(*) FROM seances WHERE code_abonne IS NOT NULL")) ||
+        !seances.next() || seances.value(0).toInt() != debits)
+        ecarts << QStringLiteral("%1 séances débitées pour %2 débits").arg(seances.value(0).toInt()).arg(debits);
+    const QList<EnregistrementAbonne> abonnes = TableAbonnes::Ouverte()->Lire();
+    if (abonnes.size() != 1)
+        return QStringLiteral("%1 abonnés").arg(abonnes.size());
+    const ValeursAbonne &v = abonnes.front().valeurs;
+    const auto proche = [](const QVariant &valeur, double attendu) {
+        return valeur.metaType() == QMetaType::fromType<double>() && std::abs(valeur.toDouble() - attendu) < 1e-6;
+    };
+    const QTime consomme = QTime(0, 0).addSecs(int(std::min<qint64>(secondes, 86399)));
+    const QTime restant = QTime(0, 0).addSecs(int(std::max<qint64>(TempsRestantInitial - secondes, 0)));
+    if (v[5] != QVariant(consomme) || !proche(v[6], somme) || v[7] != QVariant(restant) ||
+        !proche(v[8], SommeRestanteInitiale - somme))
+        ecarts << QStringLiteral("fiche %1 %2 %3 %4 pour %5 débits (%6 DA, %7 s)")
+                      .arg(v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString())
+                      .arg(debits)
+                      .arg(somme)
+                      .arg(secondes);
+    return ecarts.join(QStringLiteral("; "));
+}
+
+// The boxes a subscriber's debit may show: its balance or time run out (and,
+// on a full disk, the code not kept or the debit left for later).
+void AcquitterBoitesAbonne(BoitesTest &boites, bool plein)
+{
+    boites.montrees.removeIf([plein](const BoitesTest::Boite &boite) {
+        return boite.texte.startsWith(QStringLiteral("L'abonné n° %1 ").arg(CodeAbonne)) ||
+            (plein &&
+             (boite.texte.startsWith(QStringLiteral("Le débit de l'abonné n° %1 ").arg(CodeAbonne)) ||
+              boite.texte.startsWith(QStringLiteral("Le code %1 ne peut être retenu").arg(CodeAbonne))));
+    });
+}
+
 // Fills the file system of the working folder to its last byte.
 void RemplirDisque()
 {
@@ -245,7 +337,9 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     FenPrincipale->Montrer();
     ReprendreJournee();
     QCoreApplication::processEvents();
-    // Only the resume's box may show.
+    // Only the resume's box may show, and what a debit settled at the
+    // start tells of the subscriber.
+    AcquitterBoitesAbonne(boites, false);
     for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
         if (boite.genre != GenreBoite::Information) {
             Ecrire(QStringLiteral("X ") + boite.texte);
@@ -258,10 +352,17 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
             Ecrire(QStringLiteral("X registre: ") + ecart);
             return 8;
         }
+        if (const QString ecart = EcartAbonnes(); !ecart.isEmpty()) {
+            Ecrire(QStringLiteral("X abonné: ") + ecart);
+            return 8;
+        }
     } catch (const Erreur &erreur) {
         Ecrire(QStringLiteral("X registre: ") + erreur.message());
         return 8;
     }
+    // Post 1 serves the subscriber: its profile "Abonné" (which shows the
+    // code dialog), its code kept at each start of a session.
+    Postes[1]->RadioButton2->setChecked(true);
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
     // The last start only reports: an action between its report and its
     // kill would write a day file the parent does not expect.
@@ -319,6 +420,11 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
         Horloge::Fixer(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
         if (action == u'R') {
             Banc::Poste(poste, QStringLiteral("BoutReinit"));
+            if (poste == 1) {
+                FenCodeAbonne->DefinirPoste(1);
+                FenCodeAbonne->Edit1->setText(QString::number(CodeAbonne));
+                Banc::Cliquer(FenCodeAbonne, QStringLiteral("BitBtn1"));
+            }
         } else if (action == u'C') {
             Banc::Poste(poste, QStringLiteral("BoutCompt"));
         } else if (action == u'D') {
@@ -331,6 +437,7 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
             FenBilan->Montrer();
             Banc::Cliquer(FenBilan, QStringLiteral("SpeedButton3"));
         }
+        AcquitterBoitesAbonne(boites, plein);
         // On a full disk the ledger may fail too: the session waits for it,
         // and the operator is told once.
         if (plein && action == u'C' && !boites.montrees.isEmpty() &&
@@ -397,7 +504,7 @@ struct Modele
             cellules << QString(9, u' ') + QString::number(a.poste) << QStringLiteral("  ") + p->second.debut
                      << QStringLiteral("  ") + Heure(a.t)
                      << QString(15, u' ') + QString::number(MinutesDuree(std::int32_t(duree)))
-                     << QStringLiteral("      Simple")
+                     << (a.poste == 1 ? QStringLiteral("      Abonné") : QStringLiteral("      Simple"))
                      << QString(10, u' ') + TexteMonnaie(60.0 * double(duree) / 3600.0);
             occupes.erase(p);
         } else if (a.type == u'D') {
@@ -943,6 +1050,8 @@ private Q_SLOTS:
         QDir::setCurrent(disque.chemin);
         const QString dossierTravail = disque.chemin;
         Banc::EcrireFichier(QStringLiteral("Prix"), Prix60);
+        Banc::EcrireFichier(QStringLiteral("Tavelis.ini"), "[Abonnes]\nDebiter=true\n");
+        PreparerAbonne();
 
         QElapsedTimer chrono;
         chrono.start();
@@ -1065,9 +1174,11 @@ private Q_SLOTS:
             // Never a day file set aside, never a journal kept aside: each day
             // goes on in its own file.
             for (const QString &entree : Entrees(dossierTravail))
-                QVERIFY2(QRegularExpression(QStringLiteral("^(Bil-[0-9]+-[0-9]+-[0-9]+\\.txt|DBDEMOS\\.sqlite|Prix|"
-                                                           "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|"
-                                                           "Tavelis\\.sqlite(-wal|-shm)?|\\..*)$"))
+                QVERIFY2(QRegularExpression(
+                             QStringLiteral(
+                                 "^(Bil-[0-9]+-[0-9]+-[0-9]+\\.txt|DBDEMOS\\.sqlite(-journal)?|Prix|Tavelis\\.ini|"
+                                 "Tavelis\\.journal|Tavelis\\.verrou(\\.rmlock)?|"
+                                 "Tavelis\\.sqlite(-wal|-shm)?|\\..*)$"))
                              .match(entree)
                              .hasMatch(),
                          qPrintable(entree));
