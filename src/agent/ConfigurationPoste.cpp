@@ -55,6 +55,8 @@ ConfigurationPoste LireConfigurationPoste(const QString &chemin)
         if (*vu)
             throw refuser(QStringLiteral("clé donnée deux fois : %1").arg(cle));
         *vu = true;
+        if (valeur.isEmpty())
+            throw refuser(QStringLiteral("la clé %1 attend une valeur").arg(cle));
         try {
             if (vu == &comptoir) {
                 const AdresseComptoir adresse = LireAdresseComptoir(valeur);

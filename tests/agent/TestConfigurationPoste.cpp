@@ -51,8 +51,7 @@ private Q_SLOTS:
         QTest::newRow("poste 0") << QStringList{} << QByteArray("comptoir = c\nposte = 0\n")
                                  << "%1, ligne 2 : numéro de poste invalide : « 0 » (de 1 à 99)" << QString() << 0 << 0;
         QTest::newRow("poste vide") << QStringList{} << QByteArray("poste =\n")
-                                    << "%1, ligne 1 : numéro de poste invalide : « » (de 1 à 99)" << QString() << 0
-                                    << 0;
+                                    << "%1, ligne 1 : la clé poste attend une valeur" << QString() << 0 << 0;
         QTest::newRow("adresse invalide")
             << QStringList{"--poste", "1"} << QByteArray("comptoir = c:0\n")
             << "%1, ligne 1 : adresse du comptoir invalide : « c:0 » (HOTE ou HOTE:PORT)" << QString() << 0 << 0;
@@ -105,6 +104,15 @@ private Q_SLOTS:
         QCOMPARE(options.hote, hote);
         QCOMPARE(int(options.port), port);
         QCOMPARE(options.poste, poste);
+    }
+
+    // The example the package installs, as the owner copies it.
+    void exemple()
+    {
+        const OptionsPoste options = OptionsDuPoste({}, QStringLiteral(TAVELIS_EXEMPLE_CONF));
+        QCOMPARE(options.hote, QStringLiteral("192.168.1.10"));
+        QCOMPARE(options.port, quint16(47800));
+        QCOMPARE(options.poste, 1);
     }
 
     // A path that exists but cannot be read (a folder: root, who runs the
