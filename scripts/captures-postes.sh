@@ -12,7 +12,7 @@
 #   injoignable.png           the bar when the counter has stopped answering
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
-bash "$racine/scripts/deps.sh" xdotool openbox wmctrl imagemagick locales
+bash "$racine/scripts/deps.sh" xdotool openbox wmctrl imagemagick locales faketime
 build=${1:-}
 if [ -z "$build" ]; then
   build="$racine/build-captures"
@@ -91,12 +91,18 @@ capturer_ecran() { # name, display
   echo "captures: $1.png (the workstation's screen)"
 }
 
-# The counter, as at the café: a working folder with its prices.
+# The workstation's desktop, under the lock.
+DISPLAY=$ecran_poste display -window root -size 1024x768 gradient:'#5b8cc0-#1d3557' 2>/dev/null || true
+
+# The counter, as at the café: a working folder with its prices. Its clock
+# runs 65 minutes late, so that the session it starts has lasted an hour and
+# five minutes on the workstation's clock.
 dossier=$temp/comptoir
 mkdir -p "$dossier"
 printf '60\r\n50\r\n40\r\n' >"$dossier/Prix"
-(cd / && DISPLAY=$ecran_comptoir HOME=$temp exec "$comptoir_programme" --dossier "$dossier" --port "$port") \
-  >"$temp/tavelis.log" 2>&1 &
+(cd / && DISPLAY=$ecran_comptoir HOME=$temp FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME="-65m" \
+  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+  exec "$comptoir_programme" --dossier "$dossier" --port "$port") >"$temp/tavelis.log" 2>&1 &
 tavelis=$!
 pids+=("$tavelis")
 PRINCIPALE="Gestion des postes de travail"
@@ -123,6 +129,7 @@ capturer_ecran session "$ecran_poste"
 
 # The counter stops: the workstation keeps its session and says so.
 kill -KILL "$tavelis"
+wait "$tavelis" 2>/dev/null || true
 sleep 6
 capturer_ecran injoignable "$ecran_poste"
 echo "captures: pictures in $sortie"
