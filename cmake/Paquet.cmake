@@ -135,9 +135,9 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # dpkg-shlibdeps names the libraries the program links (the Qt 6 run-time
 # libraries with Qt Charts, libc, libstdc++) with their versions; the list
 # adds what the program loads at run time, which it cannot see: the SQLite
-# driver, the fonts of the windows, Qt's French dialogs.
-# The agent needs only what it links (Qt Widgets and Network, whose TLS
-# plugin loads OpenSSL, itself a dependency of Qt Network).
+# driver, the fonts of the windows, Qt's French dialogs. The agent's package
+# has dpkg-shlibdeps' list alone: Qt Widgets and Network (whose TLS plugin
+# loads OpenSSL, a dependency of Qt Network), OpenSSL's libcrypto.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(dependances
   "libqt6sql6-sqlite (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})"
@@ -145,6 +145,7 @@ set(dependances
 list(JOIN dependances ", " CPACK_DEBIAN_COMPTOIR_PACKAGE_DEPENDS)
 # F1 hands the guide to xdg-open, which starts the desktop's browser.
 set(CPACK_DEBIAN_COMPTOIR_PACKAGE_RECOMMENDS xdg-utils)
+# The autostart entry is a conffile (dpkg keeps an owner's edit of it).
 set(CPACK_DEBIAN_POSTE_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/paquet-poste/conffiles)
 set(CPACK_DEBIAN_POSTE_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
