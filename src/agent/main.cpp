@@ -1,4 +1,5 @@
 #include "AgentPoste.h"
+#include "ConfigurationPoste.h"
 #include "reseau/AffichagePoste.h"
 #include "runtime/DossierTravail.h"
 #include "runtime/Erreur.h"
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     OptionsPoste options;
     try {
-        options = LireOptionsPoste(arguments);
+        options = OptionsDuPoste(arguments, QString::fromLatin1(FichierConfigurationPoste));
     } catch (const Erreur &e) {
         Ecrire(stderr,
                QStringLiteral("tavelis-poste : ") + e.message() +

@@ -54,7 +54,17 @@ QString TitreSession(int poste)
     return TitreVerrou(poste) + QStringLiteral(" — session");
 }
 
-OptionsPoste LireOptionsPoste(const QStringList &arguments)
+int LireNumeroPoste(const QString &valeur)
+{
+    bool bon = false;
+    const int poste = valeur.toInt(&bon);
+    if (!bon || valeur != QString::number(poste) || poste < 1 || poste > protocole::PosteMax)
+        throw Erreur(
+            QStringLiteral("numéro de poste invalide : « %1 » (de 1 à %2)").arg(valeur).arg(protocole::PosteMax));
+    return poste;
+}
+
+OptionsPoste LireArgumentsPoste(const QStringList &arguments)
 {
     OptionsPoste options;
     bool comptoir = false;
@@ -101,23 +111,25 @@ OptionsPoste LireOptionsPoste(const QStringList &arguments)
             options.hote = adresse.hote;
             options.port = adresse.port;
         } else if (nom == QLatin1String("--poste")) {
-            bool bon = false;
-            options.poste = valeur.toInt(&bon);
-            if (!bon || valeur != QString::number(options.poste) || options.poste < 1 ||
-                options.poste > protocole::PosteMax)
-                throw Erreur(QStringLiteral("numéro de poste invalide : « %1 » (de 1 à %2)")
-                                 .arg(valeur)
-                                 .arg(protocole::PosteMax));
+            options.poste = LireNumeroPoste(valeur);
         } else {
             if (valeur.isEmpty())
                 throw Erreur(QStringLiteral("l'option --dossier attend un dossier"));
             options.dossier = valeur;
         }
     }
-    if (!comptoir)
-        throw Erreur(QStringLiteral("l'option --comptoir manque"));
-    if (!poste)
-        throw Erreur(QStringLiteral("l'option --poste manque"));
+    return options;
+}
+
+OptionsPoste LireOptionsPoste(const QStringList &arguments)
+{
+    const OptionsPoste options = LireArgumentsPoste(arguments);
+    if (options.action == OptionsPoste::Action::Lancer) {
+        if (options.hote.isEmpty())
+            throw Erreur(QStringLiteral("l'option --comptoir manque"));
+        if (options.poste == 0)
+            throw Erreur(QStringLiteral("l'option --poste manque"));
+    }
     return options;
 }
 
@@ -141,6 +153,12 @@ QString AidePoste()
                           "                          (par défaut ~/.config/tavelis-poste)\n"
                           "  -h, --help              afficher cette aide et quitter\n"
                           "  --version               afficher la version et quitter\n"
+                          "\n"
+                          "Sans --comptoir ou sans --poste, tavelis-poste prend ce qui manque dans le\n"
+                          "fichier /etc/tavelis-poste.conf, une ligne par réglage :\n"
+                          "  comptoir = HOTE[:PORT]\n"
+                          "  poste = N\n"
+                          "Le démarrage automatique de la session graphique le lance ainsi, sans option.\n"
                           "\n"
                           "Exemple :\n"
                           "  tavelis-poste --comptoir comptoir.local --poste 3\n");

@@ -43,5 +43,10 @@ struct OptionsPoste
 };
 // Raises Erreur with the French message of the command line's error.
 OptionsPoste LireOptionsPoste(const QStringList &arguments);
+// The same reading, where --comptoir and --poste may be missing (an empty
+// host, post 0): the agent then takes them from its settings file.
+OptionsPoste LireArgumentsPoste(const QStringList &arguments);
+// A post number, "1" to the highest; raises Erreur otherwise.
+int LireNumeroPoste(const QString &valeur);
 // The text of --help.
 QString AidePoste();
