@@ -92,6 +92,8 @@ install(FILES ${TAVELIS_DOCS_CONSTRUITS}/changelog-poste.gz DESTINATION ${CMAKE_
 install(FILES ${PROJECT_SOURCE_DIR}/docs/paquet/tavelis-poste.conf
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavelis-poste/examples COMPONENT poste)
 install(FILES ${TAVELIS_DOCS_CONSTRUITS}/tavelis-poste.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT poste)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/paquet/tavelis-poste.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME tavelis-poste COMPONENT poste)
 file(WRITE ${PROJECT_BINARY_DIR}/paquet-poste/conffiles "${TAVELIS_AUTOSTART}/tavelis-poste.desktop\n")
 
 set(CPACK_GENERATOR DEB)

@@ -5,8 +5,9 @@
 # two, on a later day, and checks that each restart resumes exactly the busy
 # posts, their starts, the outage and the balance rows, that the ledger
 # Tavelis.sqlite then holds every session of the day files once and nothing
-# else, and at the end that every session accounted is in the file of its day
-# once:
+# else, that the subscriber of post 1 (debits on, DBDEMOS.sqlite) holds
+# exactly the debits of the ledger, each once, and at the end that every
+# session accounted is in the file of its day once:
 #   bash scripts/tuer.sh [kills, default 300] [seconds at most, default 60]
 # It runs the kill test of robustesse/TestArret from the test build (folder
 # build-tests, built first when missing); TAVELIS_GRAINE=<n> replays a run.

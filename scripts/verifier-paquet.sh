@@ -220,7 +220,7 @@ if [ -n "${paquet_poste:-}" ]; then
   verifier "files of tavelis-poste" egal "$(contenu_attendu "$paquet")" "$(printf '%s\n' \
     /etc/xdg/autostart/tavelis-poste.desktop /usr/bin/tavelis-poste /usr/share/doc/tavelis-poste/changelog.gz \
     /usr/share/doc/tavelis-poste/copyright /usr/share/doc/tavelis-poste/examples/tavelis-poste.conf \
-    /usr/share/man/man1/tavelis-poste.1.gz | sort)"
+    /usr/share/lintian/overrides/tavelis-poste /usr/share/man/man1/tavelis-poste.1.gz | sort)"
   verifier "modes: root's, 0755 for folders and /usr/bin/tavelis-poste, 0644 for the rest" \
     modes_justes "$paquet" "usr/bin/tavelis-poste"
   verifier "conffiles: the autostart entry" egal "$(dpkg-deb -I "$paquet" conffiles)" "/etc/xdg/autostart/tavelis-poste.desktop"

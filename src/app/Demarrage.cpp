@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "TFenPrincipale.h"
 #include "abonnes/DebitAbonne.h"
+#include "abonnes/TFenAbonnes.h"
 #include "bilan/FichierJour.h"
 #include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
@@ -137,8 +138,11 @@ void OuvrirRegistreDemarrage(bool repris)
             messages << erreur.message();
         }
     }
-    // The debits a stop left unapplied, then the codes the posts keep.
+    // The debits a stop left unapplied, then the codes the posts keep; the
+    // register, read when its window was made, shows what they changed.
     messages << ReglerDebitsDemarrage();
+    if (FenAbonnes && ReglagesCourants().DebiterAbonnes)
+        FenAbonnes->RelireApresDebit();
     if (messages.isEmpty())
         return;
     const QString texte = messages.join(QStringLiteral("\n\n"));

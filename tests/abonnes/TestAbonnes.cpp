@@ -4,6 +4,7 @@
 #include "abonnes/TFenCodeAbonne.h"
 #include "app/TFenPrincipale.h"
 #include "bilan/Registre.h"
+#include "postes/TFenTableau.h"
 #include "postes/TPoste.h"
 #include "runtime/Erreur.h"
 #include "tarifs/Reglages.h"
@@ -1168,6 +1169,10 @@ void TestAbonnes::comptabilisationAbonneDebitee()
     Banc::Cliquer(Postes[2], QStringLiteral("RadioButton2"));
     Banc::Controle<QLineEdit>(FenCodeAbonne, QStringLiteral("Edit1"))->setText(QStringLiteral("7"));
     Banc::Cliquer(FenCodeAbonne, QStringLiteral("BitBtn1"));
+    // The board of the posts shows the code kept with the profile.
+    FenTableau->Actualiser();
+    QCOMPARE(FenTableau->Tuile(2)->Lignes().value(4), QStringLiteral("Abonné n° 7"));
+    QCOMPARE(FenTableau->Tuile(3)->Lignes().value(4), QString());
     Banc::Heure(8, 40, 0);
     Banc::Cliquer(Postes[2], QStringLiteral("BoutCompt"));
     QCOMPARE(Banc::Texte(Postes[2], QStringLiteral("PrixCon")), QStringLiteral("60.00 DA"));

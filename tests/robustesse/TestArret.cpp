@@ -43,6 +43,7 @@
 #include "state/Journal.h"
 #include "state/Monnaie.h"
 #include "state/Temps.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/Boites.h"
 #include "toolkit/GrilleTexte.h"
 #include "toolkit/Indicateur.h"
@@ -335,6 +336,11 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     AppliquerPoliceApplication();
     CreerFenetres();
     FenPrincipale->Montrer();
+    // The settings as the program reads them at its start (debits on).
+    if (!ChargerReglages().isEmpty() || !ReglagesCourants().DebiterAbonnes) {
+        Ecrire(QStringLiteral("X réglages"));
+        return 8;
+    }
     ReprendreJournee();
     QCoreApplication::processEvents();
     // Only the resume's box may show, and what a debit settled at the
@@ -1222,6 +1228,22 @@ private Q_SLOTS:
               sessionsReprises, maxOccupes, interruptionsReprises, attentesReprises, sessions, int(attendus.size()));
         qInfo("disque plein %d fois: %d sauvegardes refusées (\"Disque plein.\"), %d coupures disque plein", pleins,
               sauvegardesRatees, tuesPlein);
+        {
+            // What the subscriber of post 1 was debited, each restart having
+            // found the record and the ledger agreeing.
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bilan_abonne"));
+            base.setDatabaseName(NomRegistre());
+            QVERIFY(base.open());
+            QSqlQuery requete(base);
+            QVERIFY(requete.exec(QStringLiteral("SELECT count(*), total(montant) FROM debits_abonnes WHERE etat = 1")));
+            QVERIFY(requete.next());
+            qInfo("abonné du poste 1: %d séances débitées (%.2f DA), la fiche d'accord avec le registre à chaque "
+                  "reprise",
+                  requete.value(0).toInt(), requete.value(1).toDouble());
+            requete.finish();
+            base.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bilan_abonne"));
         QDir::setCurrent(dossier.path());
         QVERIFY(reprises > 0);
         QVERIFY(actions > 0);
