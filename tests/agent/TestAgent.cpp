@@ -166,6 +166,15 @@ private Q_SLOTS:
         comptoir.serveur->Relier();
         QTRY_VERIFY_WITH_TIMEOUT(comptoir.serveur->Lie(9), 5000);
         QVERIFY(QFile::exists(dossierPoste.filePath("neuf/appariement")));
+        // Each change on one line of its standard error.
+        QByteArray journal;
+        QTRY_VERIFY_WITH_TIMEOUT((journal += agent.readAllStandardError()).endsWith("comptoir relié\n"), 5000);
+        QStringList lignes = QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts);
+        lignes.removeIf([](const QString &l) { return !l.startsWith(QStringLiteral("tavelis-poste : ")); });
+        QCOMPARE(lignes.join(u'\n') + u'\n',
+                 QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir injoignable\n"
+                                "tavelis-poste : poste 9 : verrouillé, liaison en attente du comptoir\n"
+                                "tavelis-poste : poste 9 : verrouillé, comptoir relié\n"));
         agent.kill();
         QVERIFY(agent.waitForFinished(10000));
     }
