@@ -6,13 +6,13 @@
 # state within 3 s, no agent changes its lock while the counter is gone, each
 # restart of the counter resumes its day exactly, and at the end every session
 # accounted is in the day file once:
-#   bash scripts/tuer-postes.sh [rounds, default 40] [seconds at most, default 150]
+#   bash scripts/tuer-postes.sh [rounds, default 100] [seconds at most, default 150]
 # It runs the test postesTues of robustesse/TestArret from the test build
 # (folder build-tests, built first when missing); TAVELIS_GRAINE=<n> replays a
 # run. Every process it started is killed when it ends, however it ends.
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
-tours=${1:-40}
+tours=${1:-100}
 duree=${2:-150}
 [[ "$tours" =~ ^[0-9]+$ && "$duree" =~ ^[0-9]+$ ]] || { echo "usage: $0 [rounds] [seconds]" >&2; exit 2; }
 

@@ -166,15 +166,19 @@ private Q_SLOTS:
         comptoir.serveur->Relier();
         QTRY_VERIFY_WITH_TIMEOUT(comptoir.serveur->Lie(9), 5000);
         QVERIFY(QFile::exists(dossierPoste.filePath("neuf/appariement")));
-        // Each change on one line of its standard error.
+        // Each change on one line of its standard error (Qt may write there too).
         QByteArray journal;
-        QTRY_VERIFY_WITH_TIMEOUT((journal += agent.readAllStandardError()).endsWith("comptoir relié\n"), 5000);
-        QStringList lignes = QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts);
-        lignes.removeIf([](const QString &l) { return !l.startsWith(QStringLiteral("tavelis-poste : ")); });
-        QCOMPARE(lignes.join(u'\n') + u'\n',
-                 QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir injoignable\n"
-                                "tavelis-poste : poste 9 : verrouillé, liaison en attente du comptoir\n"
-                                "tavelis-poste : poste 9 : verrouillé, comptoir relié\n"));
+        const auto lignes = [&] {
+            journal += agent.readAllStandardError();
+            QStringList l = QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts);
+            l.removeIf([](const QString &x) { return !x.startsWith(QStringLiteral("tavelis-poste : ")); });
+            return l;
+        };
+        const QStringList attendu{
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir injoignable"),
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, liaison en attente du comptoir"),
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir relié")};
+        QTRY_COMPARE_WITH_TIMEOUT(lignes(), attendu, 5000);
         agent.kill();
         QVERIFY(agent.waitForFinished(10000));
     }

@@ -502,12 +502,15 @@ private Q_SLOTS:
         QByteArray recu;
         QSslServer imposteur;
         imposteur.setSslConfiguration(ConfigurationComptoir(autre));
+        // Every attempt counted from its first byte: the agent may drop the
+        // link before this side sees the handshake end.
+        connect(&imposteur, &QSslServer::startedEncryptionHandshake, this, [&](QSslSocket *socket) {
+            ++poignees;
+            connect(socket, &QSslSocket::encrypted, this, [&ouvert, socket] { socket->write(Encoder(ouvert)); });
+            connect(socket, &QSslSocket::readyRead, this, [&recu, socket] { recu += socket->readAll(); });
+        });
         connect(&imposteur, &QSslServer::pendingConnectionAvailable, this, [&] {
-            while (QTcpSocket *socket = imposteur.nextPendingConnection()) {
-                ++poignees;
-                connect(socket, &QTcpSocket::readyRead, this, [&recu, socket] { recu += socket->readAll(); });
-                socket->write(Encoder(ouvert));
-            }
+            while (imposteur.nextPendingConnection()) {}
         });
         QVERIFY(imposteur.listen(Boucle, port));
 

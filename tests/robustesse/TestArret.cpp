@@ -1369,9 +1369,16 @@ private Q_SLOTS:
         std::unique_ptr<QProcess> comptoir;
         QByteArray sortie;
         std::optional<Action> enCours;
+        // Per post, the locks the counter has commanded since the agents last
+        // showed its state (1: locked, 2: unlocked): an agent that loses the
+        // counter keeps one of them.
+        std::array<int, NbPostes + 1> permis{};
+        const auto permettre = [&](int poste, const Modele &m) {
+            permis[std::size_t(poste)] |= m.occupes.count(poste) ? 2 : 1;
+        };
         int finies = 0, envoyees = 0;
         int tours = 0, comptoirTue = 0, agentsTues = 0, enVol = 0, maxOccupes = 0;
-        qint64 pireComptoir = 0;
+        qint64 pireComptoir = 0, pireAgent = 0;
 
         // The counter's lines: the actions it began and finished.
         const auto suivre = [&](const QString &l) -> QString {
@@ -1379,7 +1386,13 @@ private Q_SLOTS:
                 return l;
             if (l.startsWith(QStringLiteral("A "))) {
                 enCours = LireAction(l);
-                return enCours ? QString() : l;
+                if (!enCours)
+                    return l;
+                // In flight, its command may have gone.
+                Modele apres = candidats[0];
+                if (apres.Appliquer(*enCours))
+                    permettre(enCours->poste, apres);
+                return QString();
             }
             if (l == u"F") {
                 if (!enCours || candidats.size() != 1 || !candidats[0].Appliquer(*enCours))
@@ -1418,8 +1431,15 @@ private Q_SLOTS:
                                         : agent.premiere.isValid() ? agent.premiere.elapsed()
                                                                    : 0);
                 }
-                if (restants.isEmpty())
-                    return depart ? depart->elapsed() : 0;
+                if (restants.isEmpty()) {
+                    if (depart)
+                        return depart->elapsed();
+                    qint64 depuisPremiere = 0;
+                    for (int n : vus)
+                        if (postes.Vivant(n))
+                            depuisPremiere = std::max(depuisPremiere, postes.agents[std::size_t(n)].premiere.elapsed());
+                    return depuisPremiere;
+                }
                 if (pire > 3000 || limite.elapsed() > 60000) {
                     QStringList vus_;
                     for (int n : restants)
@@ -1458,6 +1478,10 @@ private Q_SLOTS:
                 pireComptoir = std::max(pireComptoir, attente);
             }
             // A few actions, some agents killed among them.
+            for (int n = 1; n <= NbPostes; ++n) {
+                permis[std::size_t(n)] = 0;
+                permettre(n, candidats[0]);
+            }
             Modele plan = candidats[0];
             const int nombre = 1 + int(alea.bounded(6));
             const int tuerA = alea.bounded(2) ? int(alea.bounded(nombre + 1)) : -1;
@@ -1519,6 +1543,14 @@ private Q_SLOTS:
                 while (postes.Relever() && !perdus() && limite.elapsed() < 5000)
                     QTest::qWait(10);
                 QVERIFY2(perdus(), "un poste ne voit pas le comptoir arrêté");
+                // Each keeps a lock the counter gave it: a customer is not put
+                // out, a free post stays locked.
+                for (int n = 1; n <= NbPostes; ++n) {
+                    const QString &ligne = postes.agents[std::size_t(n)].ligne;
+                    const bool verrou = ligne.startsWith(QStringLiteral("poste %1 : verrouillé").arg(n));
+                    QVERIFY2(!postes.Vivant(n) || (permis[std::size_t(n)] & (verrou ? 1 : 2)),
+                             qPrintable(QStringLiteral("le comptoir perdu, %1").arg(ligne)));
+                }
                 // Some agents start again while the counter is away.
                 for (int n : std::as_const(tues))
                     if (alea.bounded(2)) {
@@ -1552,6 +1584,7 @@ private Q_SLOTS:
                 postes.Lancer(n);
             const qint64 attente = accord(tues, nullptr);
             QVERIFY2(attente >= 0, "un poste redémarré ne montre pas l'état du comptoir");
+            pireAgent = std::max(pireAgent, attente);
             QVERIFY2(postes.ecarts.isEmpty(), qPrintable(postes.ecarts.join(QStringLiteral("; "))));
         }
         QVERIFY(postes.Relever());
@@ -1577,9 +1610,10 @@ private Q_SLOTS:
         QDir::setCurrent(dossier.path());
         QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
         qInfo("%d tours en %lld ms : comptoir tué %d fois (%d reprises après l'action en vol), %d agents tués ; "
-              "postes d'accord avec le comptoir redémarré en %lld ms au plus ; %lld sessions comptabilisées au "
-              "fichier du jour, chacune une fois (jusqu'à %d postes occupés à la fois)",
-              tours, chrono.elapsed(), comptoirTue, enVol, agentsTues, pireComptoir, sessions, maxOccupes);
+              "postes d'accord avec le comptoir redémarré en %lld ms au plus, un agent redémarré en %lld ms au "
+              "plus ; %lld sessions comptabilisées au fichier du jour, chacune une fois (jusqu'à %d postes occupés "
+              "à la fois)",
+              tours, chrono.elapsed(), comptoirTue, enVol, agentsTues, pireComptoir, pireAgent, sessions, maxOccupes);
         QVERIFY(comptoirTue > 0 || cycles < 3);
     }
 };
