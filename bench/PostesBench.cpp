@@ -266,7 +266,7 @@ int Tableau(const QString &racine)
     }
 
     // The whole program, the real clock, listening on the loopback.
-    Banc banc(QDateTime::currentDateTime());
+    Banc banc(QDateTime::currentDateTime(), true, racine);
     const quint16 port = PortLibre();
     LiaisonComptoir liaison(port, QHostAddress(QHostAddress::LocalHost));
     DefinirLiaisonComptoir(&liaison);
@@ -391,9 +391,14 @@ int Tableau(const QString &racine)
         std::printf("| %-58s | %9.2f | %-44s | %9.2f | %-9s | %-4s |\n", figure, valeur, plancher, p, but, tenu);
     };
     const double c50 = Centile(clics, 50), c99 = Centile(clics, 99);
-    std::printf("tavelis_bench_postes: the counter (whole program offscreen, Release) and the agents on 127.0.0.1; "
+#if defined(NDEBUG)
+    const char *construction = "Release";
+#else
+    const char *construction = "Debug";
+#endif
+    std::printf("tavelis_bench_postes: the counter (whole program offscreen, %s build) and the agents on 127.0.0.1; "
                 "load average at the end %s",
-                qPrintable(QString::fromLatin1([] {
+                construction, qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray("?\n");
                 }())));
@@ -416,7 +421,8 @@ int Tableau(const QString &racine)
           Centile(calme.retards, 99), "< 16 ms", r99 < 16 ? "yes" : "NO");
     ligne("  the same, max (ms)", *std::max_element(charge.retards.begin(), charge.retards.end()), "",
           *std::max_element(calme.retards.begin(), calme.retards.end()), "", "");
-    ligne("  the same over their first 3 s (500 arriving), p99 (ms)", Centile(arrivee.retards, 99), "", 0, "", "");
+    ligne("  the same over their first 3 s (500 arriving), p99 (ms)", Centile(arrivee.retards, 99),
+          "the same with the 18 agents only", Centile(calme.retards, 99), "", "");
     ligne("counter memory (VmRSS), 500 more agents, highest (MiB)", std::max(rssMax, rssFin),
           "the same before they came", rssAvant, "", "");
     std::printf("\nConnections the counter held at most: %d (its bound is 64; it takes 40 at once, then 10 a second); "
