@@ -326,11 +326,12 @@ int Tableau(const QString &racine)
     }());
 
     constexpr int Repetitions = 90;
-    std::vector<double> clics, allers;
+    std::vector<double> clics, allers, demarrages;
     for (int r = 0; r < Repetitions; ++r) {
         const int n = 1 + r % NbPostes;
         const double t0 = MaintenantMs();
         Banc::Poste(n, QStringLiteral("BoutReinit"));
+        demarrages.push_back(MaintenantMs() - t0);
         if (!Attendre([&] { return agents.Montre(n, false); }, 10000))
             Abandon(QStringLiteral("post %1 did not unlock").arg(n));
         clics.push_back(agents.postes[std::size_t(n)].instant - t0);
@@ -388,7 +389,10 @@ int Tableau(const QString &racine)
 
     const auto ligne = [](const char *figure, double valeur, const char *plancher, double p, const char *but,
                           const char *tenu) {
-        std::printf("| %-58s | %9.2f | %-44s | %9.2f | %-9s | %-4s |\n", figure, valeur, plancher, p, but, tenu);
+        if (*plancher)
+            std::printf("| %-58s | %9.2f | %-44s | %9.2f | %-9s | %-4s |\n", figure, valeur, plancher, p, but, tenu);
+        else
+            std::printf("| %-58s | %9.2f | %-44s | %9s | %-9s | %-4s |\n", figure, valeur, "", "", but, tenu);
     };
     const double c50 = Centile(clics, 50), c99 = Centile(clics, 99);
 #if defined(NDEBUG)
@@ -414,13 +418,16 @@ int Tableau(const QString &racine)
           Centile(allers, 50), "", "");
     ligne("session started at the counter to agent unlocked, p99 (ms)", c99, "TLS round trip to another process, p99",
           Centile(allers, 99), "< 50 ms", c99 < 50 ? "yes" : "NO");
+    ligne("  of which the click itself (journal saved), p50 (ms)", Centile(demarrages, 50), "", 0, "", "");
+    ligne("  of which the click itself (journal saved), p99 (ms)", Centile(demarrages, 99), "", 0, "", "");
     ligne("counter CPU, 18 agents linked and idle, 10 s (% of a core)", cpuAgents, "the same counter, no agent",
           cpuSeul, "< 1 %", cpuAgents < 1 ? "yes" : "NO");
     const double r99 = Centile(charge.retards, 99);
     ligne("event loop lateness p99, 500 more agents, 10 s (ms)", r99, "the same with the 18 agents only",
           Centile(calme.retards, 99), "< 16 ms", r99 < 16 ? "yes" : "NO");
-    ligne("  the same, max (ms)", *std::max_element(charge.retards.begin(), charge.retards.end()), "",
-          *std::max_element(calme.retards.begin(), calme.retards.end()), "", "");
+    ligne("  the same, max (ms)", *std::max_element(charge.retards.begin(), charge.retards.end()),
+          "the same with the 18 agents only, max", *std::max_element(calme.retards.begin(), calme.retards.end()), "",
+          "");
     ligne("  the same over their first 3 s (500 arriving), p99 (ms)", Centile(arrivee.retards, 99),
           "the same with the 18 agents only", Centile(calme.retards, 99), "", "");
     ligne("counter memory (VmRSS), 500 more agents, highest (MiB)", std::max(rssMax, rssFin),
