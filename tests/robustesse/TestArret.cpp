@@ -16,6 +16,12 @@
 // end, every day file holds exactly the sessions of its day. TAVELIS_COUPURES sets
 // the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
 // TAVELIS_GRAINE the seed.
+//
+// The workstation agents' run (postesTues) does the same with the counter
+// listening on 127.0.0.1 and the eighteen agents (tavelis-poste) as processes
+// of their own: this test sends the counter its actions one a line and kills
+// the counter and agents at random; the agents' lines on their standard error
+// tell what each shows.
 
 #include "Banc.h"
 #include "DossierDeTravail.h"
