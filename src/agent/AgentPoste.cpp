@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <cstdio>
+
 AgentPoste::AgentPoste(const QString &hote, quint16 port, int poste, const QString &dossier, ReglagesPoste reglages,
                        Horloge horloge, QObject *parent)
     : QObject(parent)
@@ -13,6 +15,7 @@ AgentPoste::AgentPoste(const QString &hote, quint16 port, int poste, const QStri
     , m_verrou(std::make_unique<TFenVerrou>(poste))
     , m_session(std::make_unique<TFenSessionPoste>(poste))
     , m_horloge(horloge ? std::move(horloge) : Horloge([] { return QDateTime::currentMSecsSinceEpoch(); }))
+    , m_poste(poste)
 {
     connect(m_liaison.get(), &LiaisonPoste::etatChange, this, &AgentPoste::Montrer);
     connect(m_liaison.get(), &LiaisonPoste::lienChange, this, &AgentPoste::Montrer);
@@ -31,6 +34,13 @@ void AgentPoste::Demarrer()
 
 void AgentPoste::Montrer()
 {
+    const QString ligne = LigneEtatPoste(m_poste, m_liaison->Etat().verrouille, m_liaison->EtatLien());
+    if (ligne != m_ligne) {
+        m_ligne = ligne;
+        const QByteArray octets = (QStringLiteral("tavelis-poste : ") + ligne + u'\n').toLocal8Bit();
+        std::fwrite(octets.constData(), 1, std::size_t(octets.size()), stderr);
+        std::fflush(stderr);
+    }
     const QString lien = TexteLienPoste(m_liaison->EtatLien(), m_liaison->Code());
     if (m_liaison->Etat().verrouille) {
         m_session->hide();

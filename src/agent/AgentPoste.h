@@ -12,7 +12,8 @@ class TFenSessionPoste;
 class TFenVerrou;
 
 // The agent: the link to the counter and the two windows that show its
-// state, the lock or the session bar, refreshed every second.
+// state, the lock or the session bar, refreshed every second. Each change of
+// the lock or of the link is also one line on standard error.
 class AgentPoste : public QObject
 {
     Q_OBJECT
@@ -36,4 +37,6 @@ private:
     std::unique_ptr<TFenSessionPoste> m_session;
     Horloge m_horloge;
     QTimer m_seconde;
+    int m_poste;
+    QString m_ligne; // the last state line written
 };

@@ -44,6 +44,28 @@ QString TexteLienPoste(LiaisonPoste::Lien lien, const QString &code)
     return QString();
 }
 
+QString LigneEtatPoste(int poste, bool verrouille, LiaisonPoste::Lien lien)
+{
+    QString texteLien;
+    switch (lien) {
+    case LiaisonPoste::Lien::Connecte:
+        texteLien = QStringLiteral("comptoir relié");
+        break;
+    case LiaisonPoste::Lien::Deconnecte:
+        texteLien = QStringLiteral("comptoir injoignable");
+        break;
+    case LiaisonPoste::Lien::Appariement:
+        texteLien = QStringLiteral("liaison en attente du comptoir");
+        break;
+    case LiaisonPoste::Lien::CertificatRefuse:
+        texteLien = QStringLiteral("autre certificat refusé");
+        break;
+    }
+    return QStringLiteral("poste %1 : %2, %3")
+        .arg(poste)
+        .arg(verrouille ? QStringLiteral("verrouillé") : QStringLiteral("déverrouillé"), texteLien);
+}
+
 QString TitreVerrou(int poste)
 {
     return QStringLiteral("Tavelis — poste %1").arg(poste);

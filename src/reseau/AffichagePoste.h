@@ -27,6 +27,11 @@ QString CodeLisible(const QString &code);
 // counter answers.
 QString TexteLienPoste(LiaisonPoste::Lien lien, const QString &code);
 
+// One line for the agent's standard error at each change of its state or
+// of its link, so that a session's log (or a script) can follow the post:
+// "poste 7 : verrouillé, comptoir relié".
+QString LigneEtatPoste(int poste, bool verrouille, LiaisonPoste::Lien lien);
+
 // The window titles.
 QString TitreVerrou(int poste);
 QString TitreSession(int poste);

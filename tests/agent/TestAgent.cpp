@@ -166,6 +166,19 @@ private Q_SLOTS:
         comptoir.serveur->Relier();
         QTRY_VERIFY_WITH_TIMEOUT(comptoir.serveur->Lie(9), 5000);
         QVERIFY(QFile::exists(dossierPoste.filePath("neuf/appariement")));
+        // Each change on one line of its standard error (Qt may write there too).
+        QByteArray journal;
+        const auto lignes = [&] {
+            journal += agent.readAllStandardError();
+            QStringList l = QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts);
+            l.removeIf([](const QString &x) { return !x.startsWith(QStringLiteral("tavelis-poste : ")); });
+            return l;
+        };
+        const QStringList attendu{
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir injoignable"),
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, liaison en attente du comptoir"),
+            QStringLiteral("tavelis-poste : poste 9 : verrouillé, comptoir relié")};
+        QTRY_COMPARE_WITH_TIMEOUT(lignes(), attendu, 5000);
         agent.kill();
         QVERIFY(agent.waitForFinished(10000));
     }

@@ -82,6 +82,29 @@ private Q_SLOTS:
         QCOMPARE(TexteLienPoste(lien, QStringLiteral("042917")), attendu);
     }
 
+    // The agent's line on its standard error.
+    void ligneEtat_data()
+    {
+        QTest::addColumn<bool>("verrouille");
+        QTest::addColumn<LiaisonPoste::Lien>("lien");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("verrouillé, relié")
+            << true << LiaisonPoste::Lien::Connecte << "poste 7 : verrouillé, comptoir relié";
+        QTest::newRow("déverrouillé, injoignable")
+            << false << LiaisonPoste::Lien::Deconnecte << "poste 7 : déverrouillé, comptoir injoignable";
+        QTest::newRow("appariement") << true << LiaisonPoste::Lien::Appariement
+                                     << "poste 7 : verrouillé, liaison en attente du comptoir";
+        QTest::newRow("autre certificat")
+            << true << LiaisonPoste::Lien::CertificatRefuse << "poste 7 : verrouillé, autre certificat refusé";
+    }
+    void ligneEtat()
+    {
+        QFETCH(bool, verrouille);
+        QFETCH(LiaisonPoste::Lien, lien);
+        QFETCH(QString, attendu);
+        QCOMPARE(LigneEtatPoste(7, verrouille, lien), attendu);
+    }
+
     void titres()
     {
         QCOMPARE(TitreVerrou(7), QStringLiteral("Tavelis \u2014 poste 7"));

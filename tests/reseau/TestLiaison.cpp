@@ -7,7 +7,9 @@
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,12 @@ template <typename Condition> bool Attendre(Condition fini, int delai)
             return false;
         QTest::qWait(10);
     }
+}
+
+QByteArray LireTout(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
 // A raw client speaking frames by hand, for the rules the agent never breaks.
@@ -466,40 +474,62 @@ private Q_SLOTS:
         QCOMPARE(client.socket.sessionProtocol(), QSsl::TlsV1_3);
     }
 
-    // A server with another certificate on the counter's port: the paired
-    // agent says so, sends it no token, never unlocks; back on the real
-    // counter it links again.
+    // A server with another certificate on the counter's port (an identity
+    // made as the counter makes its own, in another folder) that unlocks
+    // post 7 as soon as the handshake is over: the paired agent refuses it
+    // at every attempt and says so, sends it not one byte (no state, no
+    // token), never unlocks and keeps its pairing; back on the real counter
+    // it links again and follows it.
     void hommeDuMilieu()
     {
         Comptoir comptoir;
         QTemporaryDir dossierPoste;
         std::unique_ptr<LiaisonPoste> agent = Relier(comptoir, dossierPoste.path(), 7);
         QVERIFY(agent);
+        const QByteArray appariement = LireTout(FichierAppariement(dossierPoste.path()));
         const quint16 port = comptoir.Port();
         comptoir.serveur.reset();
         QTRY_COMPARE_WITH_TIMEOUT(agent->EtatLien(), LiaisonPoste::Lien::Deconnecte, 3000);
 
-        // The impostor has its own identity, and even a token for post 7 of
-        // its own: it would unlock the post if the agent talked to it.
-        Comptoir imposteur(ServeurRapide(), port);
-        imposteur.registre.Attribuer(7);
-        imposteur.serveur->DefinirCommande(7, Ouvert());
-        QSignalSpy etats(imposteur.serveur.get(), &ServeurPostes::etatRecu);
-        QSignalSpy demandes(imposteur.serveur.get(), &ServeurPostes::demandeAppariement);
+        QTemporaryDir dossierImposteur;
+        const Identite autre = ChargerOuCreerIdentite(dossierImposteur.path());
+        QVERIFY(EmpreinteCertificat(autre.certificat) != EmpreinteCertificat(comptoir.identite.certificat));
+        Message ouvert;
+        ouvert.genre = Genre::Deverrouille;
+        ouvert.debut = 1797500000000LL;
+        ouvert.prix = {60, 50, 40};
+        int poignees = 0;
+        QByteArray recu;
+        QSslServer imposteur;
+        imposteur.setSslConfiguration(ConfigurationComptoir(autre));
+        // Every attempt counted from its first byte: the agent may drop the
+        // link before this side sees the handshake end.
+        connect(&imposteur, &QSslServer::startedEncryptionHandshake, this, [&](QSslSocket *socket) {
+            ++poignees;
+            connect(socket, &QSslSocket::encrypted, this, [&ouvert, socket] { socket->write(Encoder(ouvert)); });
+            connect(socket, &QSslSocket::readyRead, this, [&recu, socket] { recu += socket->readAll(); });
+        });
+        connect(&imposteur, &QSslServer::pendingConnectionAvailable, this, [&] {
+            while (imposteur.nextPendingConnection()) {}
+        });
+        QVERIFY(imposteur.listen(Boucle, port));
+
         QTRY_COMPARE_WITH_TIMEOUT(agent->EtatLien(), LiaisonPoste::Lien::CertificatRefuse, 3000);
-        QTest::qWait(1500);
+        // It keeps trying, and refusing.
+        QTRY_VERIFY_WITH_TIMEOUT(poignees >= 3, 5000);
         QVERIFY(agent->Etat().verrouille);
         QCOMPARE(agent->EtatLien(), LiaisonPoste::Lien::CertificatRefuse);
-        QVERIFY(etats.isEmpty());
-        QVERIFY(demandes.isEmpty());
-        // The pairing on disk is the real counter's still.
-        QCOMPARE(ChargerAppariement(dossierPoste.path())->empreinte, EmpreinteCertificat(comptoir.identite.certificat));
+        QVERIFY(agent->Code().isEmpty());
+        QCOMPARE(recu, QByteArray());
+        QCOMPARE(LireTout(FichierAppariement(dossierPoste.path())), appariement);
 
-        imposteur.serveur.reset();
+        imposteur.close();
         comptoir.Demarrer(ServeurRapide(), port);
         comptoir.serveur->DefinirCommande(7, Ouvert());
         QTRY_VERIFY_WITH_TIMEOUT(!agent->Etat().verrouille, 3000);
         QCOMPARE(agent->EtatLien(), LiaisonPoste::Lien::Connecte);
+        comptoir.serveur->DefinirCommande(7, CommandePoste());
+        QTRY_VERIFY_WITH_TIMEOUT(agent->Etat().verrouille, 3000);
     }
 
     // A man in the middle during the pairing itself: it relays between an

@@ -19,6 +19,12 @@
 // TAVELIS_COUPURES sets
 // the number of kills, TAVELIS_DUREE_COUPURES a bound in seconds,
 // TAVELIS_GRAINE the seed.
+//
+// The workstation agents' run (postesTues) does the same with the counter
+// listening on 127.0.0.1 and the eighteen agents (tavelis-poste) as processes
+// of their own: this test sends the counter its actions one a line and kills
+// the counter and agents at random; the agents' lines on their standard error
+// tell what each shows.
 
 #include "Banc.h"
 #include "DossierDeTravail.h"
@@ -34,8 +40,12 @@
 #include "bilan/Registre.h"
 #include "bilan/RepriseJour.h"
 #include "bilan/TFenBilan.h"
+#include "postes/LiaisonComptoir.h"
 #include "postes/TFenInter.h"
 #include "postes/TPoste.h"
+#include "reseau/AffichagePoste.h"
+#include "reseau/Appariement.h"
+#include "reseau/Identite.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
 #include "runtime/Horloge.h"
@@ -59,17 +69,22 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -464,6 +479,89 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     }
 }
 
+// "--enfant-comptoir <port> <start>": the whole program in the working
+// folder, as main starts it, listening for the workstation agents on
+// 127.0.0.1:<port>; then the actions read from the standard input, one a
+// line, "R <post> <instant>" (start) or "C <post> <instant>" (accounting),
+// each announced before and after as in the day's child, until killed.
+int EnfantComptoir(quint16 port, qint64 debut)
+{
+    BoitesTest boites;
+    DefinirBoites(&boites);
+    DialoguesTest dialogues;
+    DefinirDialogues(&dialogues);
+    ImprimanteTest imprimante;
+    DefinirImprimante(&imprimante);
+    if (!PrendreDossier()) {
+        Ecrire(QStringLiteral("V ") + QString::fromLatin1(Banc::LireFichier(NomVerrou()).toPercentEncoding()));
+        return 7;
+    }
+    QLocale::setDefault(QLocale::c());
+    Horloge::Fixer(QDateTime::fromSecsSinceEpoch(debut, Qt::UTC));
+    AppliquerPoliceApplication();
+    CreerFenetres();
+    FenPrincipale->Montrer();
+    ReprendreJournee();
+    LiaisonComptoir liaison(port, QHostAddress(QHostAddress::LocalHost));
+    DefinirLiaisonComptoir(&liaison);
+    liaison.Demarrer();
+    QCoreApplication::processEvents();
+    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
+        if (boite.genre != GenreBoite::Information) {
+            Ecrire(QStringLiteral("X ") + boite.texte);
+            return 8;
+        }
+    boites.Acquitter();
+    if (!liaison.Serveur()) {
+        Ecrire(QStringLiteral("X ") + liaison.Situation());
+        return 8;
+    }
+    try {
+        if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
+            Ecrire(QStringLiteral("X registre: ") + ecart);
+            return 8;
+        }
+    } catch (const Erreur &erreur) {
+        Ecrire(QStringLiteral("X registre: ") + erreur.message());
+        return 8;
+    }
+    Ecrire(QStringLiteral("E ") + SignatureFenetres());
+
+    QByteArray recu;
+    QSocketNotifier entree(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&entree, &QSocketNotifier::activated, [&] {
+        char bloc[512];
+        const ssize_t n = ::read(STDIN_FILENO, bloc, sizeof bloc);
+        if (n <= 0) {
+            entree.setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        recu.append(bloc, n);
+        for (qsizetype fin = recu.indexOf('\n'); fin >= 0; fin = recu.indexOf('\n')) {
+            const QList<QByteArray> champs = recu.left(fin).split(' ');
+            recu.remove(0, fin + 1);
+            const int poste = champs.value(1).toInt();
+            const qint64 t = champs.value(2).toLongLong();
+            if (champs.size() != 3 || (champs[0] != "R" && champs[0] != "C") || poste < 1 || poste > NbPostes) {
+                Ecrire(QStringLiteral("X commande %1").arg(QString::fromLatin1(champs.join(' '))));
+                QCoreApplication::exit(8);
+                return;
+            }
+            Ecrire(QStringLiteral("A %1 %2 %3").arg(QString::fromLatin1(champs[0])).arg(poste).arg(t));
+            Horloge::Fixer(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
+            Banc::Poste(poste, champs[0] == "R" ? QStringLiteral("BoutReinit") : QStringLiteral("BoutCompt"));
+            if (!boites.montrees.isEmpty()) {
+                Ecrire(QStringLiteral("X ") + boites.montrees.first().texte);
+                QCoreApplication::exit(8);
+                return;
+            }
+            Ecrire(QStringLiteral("F"));
+        }
+    });
+    return QCoreApplication::exec();
+}
+
 // ------------------------------------------------ the parent's model
 
 struct Action
@@ -746,6 +844,129 @@ struct DisqueRestreint
             ::umount2(QFile::encodeName(chemin).constData(), MNT_DETACH);
     }
 };
+
+// ------------------------------------------------ workstation agents
+
+// The posts' agents as real processes (the program tavelis-poste), each in
+// its folder, read through the line each writes on its standard error at
+// every change of its lock or link.
+struct AgentsPostes
+{
+    struct Agent
+    {
+        std::unique_ptr<QProcess> processus;
+        QByteArray recu;
+        QString ligne; // its last state line
+        bool injoignable = false;
+        QElapsedTimer premiere; // since its first line: the process runs
+    };
+    QString racine;
+    quint16 port = 0;
+    std::array<Agent, NbPostes + 1> agents;
+    // A lock that changed while the counter could not be reached.
+    QStringList ecarts;
+
+    QString Dossier(int n) const { return racine + QStringLiteral("/poste-%1").arg(n); }
+
+    void Lancer(int n)
+    {
+        Agent &a = agents[std::size_t(n)];
+        a = Agent();
+        a.processus = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        a.processus->setProcessEnvironment(env);
+        a.processus->setStandardOutputFile(QProcess::nullDevice());
+        a.processus->start(QStringLiteral(TAVELIS_POSTE),
+                           {QStringLiteral("--comptoir"), QStringLiteral("127.0.0.1:%1").arg(port),
+                            QStringLiteral("--poste"), QString::number(n), QStringLiteral("--dossier"), Dossier(n)});
+    }
+    void Tuer(int n)
+    {
+        Agent &a = agents[std::size_t(n)];
+        if (a.processus)
+            ::Tuer(*a.processus);
+        a = Agent();
+    }
+    bool Vivant(int n) const { return agents[std::size_t(n)].processus != nullptr; }
+
+    // Reads what the agents wrote; false when one ended by itself.
+    bool Relever()
+    {
+        QCoreApplication::processEvents();
+        for (int n = 1; n <= NbPostes; ++n) {
+            Agent &a = agents[std::size_t(n)];
+            if (!a.processus)
+                continue;
+            if (a.processus->state() == QProcess::NotRunning)
+                return false;
+            a.recu += a.processus->readAllStandardError();
+            for (qsizetype fin = a.recu.indexOf('\n'); fin >= 0; fin = a.recu.indexOf('\n')) {
+                const QString l = QString::fromUtf8(a.recu.left(fin));
+                a.recu.remove(0, fin + 1);
+                static const QString prefixe = QStringLiteral("tavelis-poste : ");
+                if (!l.startsWith(prefixe))
+                    continue;
+                const QString ligne = l.mid(prefixe.size());
+                const bool injoignable = ligne.endsWith(QStringLiteral("injoignable"));
+                // The agent writes a line at each change only: a second
+                // line while unreachable is a lock that changed meanwhile.
+                if (injoignable && a.injoignable)
+                    ecarts << QStringLiteral("poste %1 : %2 puis %3").arg(n).arg(a.ligne, ligne);
+                a.injoignable = injoignable;
+                a.ligne = ligne;
+                if (!a.premiere.isValid())
+                    a.premiere.start();
+            }
+        }
+        return true;
+    }
+
+    // The agents of `postes` that do not yet show the counter's state.
+    QList<int> Desaccords(const QList<int> &postes, const Modele &modele) const
+    {
+        QList<int> desaccords;
+        for (int n : postes)
+            if (Vivant(n) &&
+                agents[std::size_t(n)].ligne !=
+                    LigneEtatPoste(n, modele.occupes.count(n) == 0, LiaisonPoste::Lien::Connecte))
+                desaccords << n;
+        return desaccords;
+    }
+};
+
+QList<int> TousLesPostes()
+{
+    QList<int> postes;
+    for (int n = 1; n <= NbPostes; ++n)
+        postes << n;
+    return postes;
+}
+
+// Where the day files of the folder differ from the model's days: every
+// session accounted in the file of its day, once, and nothing else.
+QString EcartFichiersJour(const Modele &modele, qint64 &sessions)
+{
+    QStringList ecarts;
+    // ("Tc" on a day with none saves a file of one empty row.)
+    const std::map<QString, QStringList> attendus = modele.Fichiers();
+    sessions = 0;
+    for (const auto &[nom, cellules] : attendus)
+        sessions += cellules.size() / 6;
+    const QStringList fichiers = FichiersDuDossier(QString(), "Bil-", ".txt");
+    for (const QString &nom : fichiers) {
+        const JourRelu jour = LireJourRelu(nom, 6);
+        const auto attendu = attendus.find(nom);
+        if (jour.issue != JourRelu::Lu)
+            ecarts << nom + QStringLiteral(" illisible");
+        else if (attendu == attendus.end() ? jour.Sessions(6) != 0 : QStringList(jour.cellules) != attendu->second)
+            ecarts << nom + QStringLiteral(" diffère du modèle");
+    }
+    for (const auto &[nom, cellules] : attendus)
+        if (!fichiers.contains(nom))
+            ecarts << nom + QStringLiteral(" manque");
+    return ecarts.join(QStringLiteral("; "));
+}
 
 } // namespace
 
@@ -1202,22 +1423,10 @@ private Q_SLOTS:
         QVERIFY2(trouve != candidats.end(), qPrintable(ligne));
         // Every session accounted is in the file of its day, once: the files
         // are the model's, no more, no less.
-        // ("Tc" on a day with none saves a file of one empty row.)
-        const std::map<QString, QStringList> attendus = trouve->Fichiers();
         qint64 sessions = 0;
-        for (const auto &[nom, cellules] : attendus)
-            sessions += cellules.size() / 6;
-        const QStringList fichiers = FichiersDuDossier(QString(), "Bil-", ".txt");
-        for (const QString &nom : fichiers) {
-            const JourRelu jour = LireJourRelu(nom, 6);
-            QCOMPARE(jour.issue, JourRelu::Lu);
-            const auto attendu = attendus.find(nom);
-            QVERIFY2(attendu != attendus.end() || jour.Sessions(6) == 0, qPrintable(nom));
-            if (attendu != attendus.end())
-                QVERIFY2(QStringList(jour.cellules) == attendu->second, qPrintable(nom));
-        }
-        for (const auto &[nom, cellules] : attendus)
-            QVERIFY2(fichiers.contains(nom), qPrintable(nom));
+        const QString ecart = EcartFichiersJour(*trouve, sessions);
+        QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
+        const std::map<QString, QStringList> attendus = trouve->Fichiers();
         qInfo("%d coupures en %lld ms: %d reprises vérifiées (%d après l'action en vol), %d coupures au démarrage, "
               "%d au remplacement du journal, %d à celui d'un fichier du jour, %d à l'écriture du registre "
               "demandées; %d redémarrages un autre jour; %d actions finies, %d sessions en cours reprises en tout "
@@ -1248,6 +1457,304 @@ private Q_SLOTS:
         QVERIFY(reprises > 0);
         QVERIFY(actions > 0);
     }
+
+    // The counter and the eighteen agents as real processes on 127.0.0.1:
+    // sessions started and accounted at the counter, the counter and agents
+    // killed with SIGKILL at random moments and started again. After each
+    // start every agent shows the counter's state within 3 s; an agent never
+    // changes its lock while the counter is gone; each restart of the counter
+    // resumes the model's day (checked as the kills above are), and at the
+    // end every session accounted is in the day file once.
+    // TAVELIS_CYCLES_POSTES sets the number of rounds, TAVELIS_DUREE_POSTES a
+    // bound in seconds, TAVELIS_GRAINE the seed.
+    void postesTues()
+    {
+        const int cycles = Entier("TAVELIS_CYCLES_POSTES", 4);
+        const int duree = Entier("TAVELIS_DUREE_POSTES", 90);
+        const quint32 graine = Graine();
+        qInfo("graine %u (TAVELIS_GRAINE=%u pour rejouer), %d tours, %d s au plus", graine, graine, cycles, duree);
+        QRandomGenerator alea(graine);
+        DossierDeTravail dossier;
+        const QString dossierComptoir = dossier.path() + QStringLiteral("/comptoir");
+        QVERIFY(QDir().mkpath(dossierComptoir));
+        Banc::EcrireFichier(dossierComptoir + QStringLiteral("/Prix"), Prix60);
+
+        AgentsPostes postes;
+        postes.racine = dossier.path();
+        // Paired beforehand as a pairing leaves them: the counter's identity
+        // and token digests in its folder, each agent's pin and token in its.
+        {
+            const Identite identite = ChargerOuCreerIdentite(dossierComptoir);
+            RegistreJetons registre(dossierComptoir);
+            for (int n = 1; n <= NbPostes; ++n) {
+                QVERIFY(QDir().mkpath(postes.Dossier(n)));
+                SauverAppariement(postes.Dossier(n),
+                                  Appariement{EmpreinteCertificat(identite.certificat), n, registre.Attribuer(n)});
+            }
+        }
+        // A free port of the loopback, the counter's for the whole run.
+        {
+            QTcpServer libre;
+            QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+            postes.port = libre.serverPort();
+        }
+        for (int n = 1; n <= NbPostes; ++n)
+            postes.Lancer(n);
+
+        QElapsedTimer chrono;
+        chrono.start();
+        QList<Modele> candidats{Modele{}};
+        qint64 t = Debut;
+        std::unique_ptr<QProcess> comptoir;
+        QByteArray sortie;
+        std::optional<Action> enCours;
+        // Per post, the locks the counter has commanded since the agents last
+        // showed its state (1: locked, 2: unlocked): an agent that loses the
+        // counter keeps one of them.
+        std::array<int, NbPostes + 1> permis{};
+        const auto permettre = [&](int poste, const Modele &m) {
+            permis[std::size_t(poste)] |= m.occupes.count(poste) ? 2 : 1;
+        };
+        int finies = 0, envoyees = 0;
+        int tours = 0, comptoirTue = 0, agentsTues = 0, enVol = 0, maxOccupes = 0;
+        qint64 pireComptoir = 0, pireAgent = 0;
+
+        // The counter's lines: the actions it began and finished.
+        const auto suivre = [&](const QString &l) -> QString {
+            if (l.startsWith(u'X') || l.startsWith(u'V'))
+                return l;
+            if (l.startsWith(QStringLiteral("A "))) {
+                enCours = LireAction(l);
+                if (!enCours)
+                    return l;
+                // In flight, its command may have gone.
+                Modele apres = candidats[0];
+                if (apres.Appliquer(*enCours))
+                    permettre(enCours->poste, apres);
+                return QString();
+            }
+            if (l == u"F") {
+                if (!enCours || candidats.size() != 1 || !candidats[0].Appliquer(*enCours))
+                    return QStringLiteral("action finie inattendue");
+                maxOccupes = std::max(maxOccupes, int(candidats[0].occupes.size()));
+                enCours.reset();
+                ++finies;
+            }
+            return QString();
+        };
+        const auto lire = [&]() -> QString {
+            sortie += comptoir->readAllStandardOutput();
+            for (qsizetype fin = sortie.indexOf('\n'); fin >= 0; fin = sortie.indexOf('\n')) {
+                const QString l = QString::fromUtf8(sortie.left(fin));
+                sortie.remove(0, fin + 1);
+                if (const QString ecart = suivre(l); !ecart.isEmpty())
+                    return ecart;
+            }
+            return QString();
+        };
+        // Waits until the agents of `vus` show the counter's state; the
+        // longest wait, or -1 past 3 s. `depart`: from the counter's start
+        // or its last action, else from each agent's first line.
+        const auto accord = [&](const QList<int> &vus, const QElapsedTimer *depart) -> qint64 {
+            QElapsedTimer limite;
+            limite.start();
+            for (;;) {
+                if (!postes.Relever())
+                    return -2;
+                const QList<int> restants = postes.Desaccords(vus, candidats[0]);
+                qint64 pire = 0;
+                for (int n : restants) {
+                    const auto &agent = postes.agents[std::size_t(n)];
+                    pire = std::max(pire,
+                                    depart                         ? depart->elapsed()
+                                        : agent.premiere.isValid() ? agent.premiere.elapsed()
+                                                                   : 0);
+                }
+                if (restants.isEmpty()) {
+                    if (depart)
+                        return depart->elapsed();
+                    qint64 depuisPremiere = 0;
+                    for (int n : vus)
+                        if (postes.Vivant(n))
+                            depuisPremiere = std::max(depuisPremiere, postes.agents[std::size_t(n)].premiere.elapsed());
+                    return depuisPremiere;
+                }
+                if (pire > 3000 || limite.elapsed() > 60000) {
+                    QStringList vus_;
+                    for (int n : restants)
+                        vus_ << QStringLiteral("%1: %2").arg(n).arg(postes.agents[std::size_t(n)].ligne);
+                    qWarning("en désaccord après 3 s : %s", qPrintable(vus_.join(QStringLiteral("; "))));
+                    return -1;
+                }
+                QTest::qWait(10);
+            }
+        };
+        const auto demarrerComptoir = [&]() -> QString {
+            comptoir = std::make_unique<QProcess>();
+            sortie.clear();
+            Demarrer(*comptoir, dossierComptoir,
+                     {QStringLiteral("--enfant-comptoir"), QString::number(postes.port), QString::number(t)});
+            QString ligne;
+            if (!LireLigne(*comptoir, ligne, 60000) || !ligne.startsWith(QStringLiteral("E ")))
+                return ligne + u' ' + QString::fromUtf8(comptoir->readAllStandardError());
+            const auto trouve = std::find_if(candidats.begin(), candidats.end(),
+                                             [&](const Modele &m) { return m.Signature() == ligne.mid(2); });
+            if (trouve == candidats.end())
+                return QStringLiteral("repris %1, attendu %2").arg(ligne.mid(2), candidats[0].Signature());
+            enVol += trouve != candidats.begin();
+            candidats = {*trouve};
+            return QString();
+        };
+
+        for (; tours < cycles && chrono.elapsed() < qint64(duree) * 1000; ++tours) {
+            if (!comptoir) {
+                const QString erreur = demarrerComptoir();
+                QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+                QElapsedTimer depuisDemarrage;
+                depuisDemarrage.start();
+                const qint64 attente = accord(TousLesPostes(), &depuisDemarrage);
+                QVERIFY2(attente >= 0, "les postes ne montrent pas l'état du comptoir redémarré");
+                pireComptoir = std::max(pireComptoir, attente);
+            }
+            // A few actions, some agents killed among them.
+            for (int n = 1; n <= NbPostes; ++n) {
+                permis[std::size_t(n)] = 0;
+                permettre(n, candidats[0]);
+            }
+            Modele plan = candidats[0];
+            const int nombre = 1 + int(alea.bounded(6));
+            const int tuerA = alea.bounded(2) ? int(alea.bounded(nombre + 1)) : -1;
+            QList<int> tues;
+            for (int i = 0; i <= nombre; ++i) {
+                if (i == tuerA)
+                    for (int k = 1 + int(alea.bounded(3)); k > 0; --k) {
+                        const int n = 1 + int(alea.bounded(NbPostes));
+                        if (!tues.contains(n)) {
+                            postes.Tuer(n);
+                            tues << n;
+                            ++agentsTues;
+                        }
+                    }
+                if (i == nombre)
+                    break;
+                QList<int> libres, occupes;
+                for (int n = 1; n <= NbPostes; ++n)
+                    (plan.occupes.count(n) ? occupes : libres) << n;
+                const bool demarrer = occupes.isEmpty() || (!libres.isEmpty() && alea.bounded(7) < 4);
+                const QList<int> &parmi = demarrer ? libres : occupes;
+                const Action action{demarrer ? u'R' : u'C', parmi[int(alea.bounded(int(parmi.size())))], t};
+                QVERIFY(plan.Appliquer(action));
+                comptoir->write(QStringLiteral("%1 %2 %3\n").arg(action.type).arg(action.poste).arg(t).toLatin1());
+                ++envoyees;
+                t += Pas;
+                QTest::qWait(int(alea.bounded(60)));
+                const QString ecart = lire();
+                QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
+            }
+
+            if (alea.bounded(3) < 2) {
+                // The counter killed at a random moment of its actions.
+                QTest::qWait(int(alea.bounded(80)));
+                QVERIFY(postes.Relever());
+                Tuer(*comptoir);
+                QVERIFY2(comptoir->exitStatus() == QProcess::CrashExit,
+                         qPrintable(QString::fromUtf8(comptoir->readAllStandardError())));
+                const QString ecart = lire();
+                QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
+                comptoir.reset();
+                ++comptoirTue;
+                if (enCours) {
+                    Modele apres = candidats[0];
+                    QVERIFY(apres.Appliquer(*enCours));
+                    candidats << apres;
+                    enCours.reset();
+                }
+                finies = envoyees = 0;
+                // Every agent sees the counter gone before it comes back.
+                QElapsedTimer limite;
+                limite.start();
+                const auto perdus = [&] {
+                    for (int n = 1; n <= NbPostes; ++n)
+                        if (postes.Vivant(n) && !postes.agents[std::size_t(n)].injoignable)
+                            return false;
+                    return true;
+                };
+                while (postes.Relever() && !perdus() && limite.elapsed() < 5000)
+                    QTest::qWait(10);
+                QVERIFY2(perdus(), "un poste ne voit pas le comptoir arrêté");
+                // Each keeps a lock the counter gave it: a customer is not put
+                // out, a free post stays locked.
+                for (int n = 1; n <= NbPostes; ++n) {
+                    const QString &ligne = postes.agents[std::size_t(n)].ligne;
+                    const bool verrou = ligne.startsWith(QStringLiteral("poste %1 : verrouillé").arg(n));
+                    QVERIFY2(!postes.Vivant(n) || (permis[std::size_t(n)] & (verrou ? 1 : 2)),
+                             qPrintable(QStringLiteral("le comptoir perdu, %1").arg(ligne)));
+                }
+                // Some agents start again while the counter is away.
+                for (int n : std::as_const(tues))
+                    if (alea.bounded(2)) {
+                        postes.Lancer(n);
+                        tues.removeOne(n);
+                    }
+                const QString erreur = demarrerComptoir();
+                QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+                QElapsedTimer depuisDemarrage;
+                depuisDemarrage.start();
+                const qint64 attente = accord(TousLesPostes(), &depuisDemarrage);
+                QVERIFY2(attente >= 0, "les postes ne montrent pas l'état du comptoir redémarré");
+                pireComptoir = std::max(pireComptoir, attente);
+            } else {
+                // Every action done, each agent shows its post.
+                QElapsedTimer limite;
+                limite.start();
+                while (finies < envoyees && limite.elapsed() < 30000) {
+                    comptoir->waitForReadyRead(50);
+                    const QString ecart = lire();
+                    QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
+                }
+                QCOMPARE(finies, envoyees);
+                finies = envoyees = 0;
+                QElapsedTimer depuisActions;
+                depuisActions.start();
+                QVERIFY2(accord(TousLesPostes(), &depuisActions) >= 0, "les postes ne suivent pas le comptoir");
+            }
+            // The agents killed start again and show their post within 3 s.
+            for (int n : std::as_const(tues))
+                postes.Lancer(n);
+            const qint64 attente = accord(tues, nullptr);
+            QVERIFY2(attente >= 0, "un poste redémarré ne montre pas l'état du comptoir");
+            pireAgent = std::max(pireAgent, attente);
+            QVERIFY2(postes.ecarts.isEmpty(), qPrintable(postes.ecarts.join(QStringLiteral("; "))));
+        }
+        QVERIFY(postes.Relever());
+        QVERIFY2(postes.ecarts.isEmpty(), qPrintable(postes.ecarts.join(QStringLiteral("; "))));
+
+        // The last state, then the day files against the model.
+        Tuer(*comptoir);
+        QVERIFY(lire().isEmpty());
+        if (enCours) {
+            Modele apres = candidats[0];
+            QVERIFY(apres.Appliquer(*enCours));
+            candidats << apres;
+            enCours.reset();
+        }
+        const QString erreur = demarrerComptoir();
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        Tuer(*comptoir);
+        for (int n = 1; n <= NbPostes; ++n)
+            postes.Tuer(n);
+        QDir::setCurrent(dossierComptoir);
+        qint64 sessions = 0;
+        const QString ecart = EcartFichiersJour(candidats[0], sessions);
+        QDir::setCurrent(dossier.path());
+        QVERIFY2(ecart.isEmpty(), qPrintable(ecart));
+        qInfo("%d tours en %lld ms : comptoir tué %d fois (%d reprises après l'action en vol), %d agents tués ; "
+              "postes d'accord avec le comptoir redémarré en %lld ms au plus, un agent redémarré en %lld ms au "
+              "plus ; %lld sessions comptabilisées au fichier du jour, chacune une fois (jusqu'à %d postes occupés "
+              "à la fois)",
+              tours, chrono.elapsed(), comptoirTue, enVol, agentsTues, pireComptoir, pireAgent, sessions, maxOccupes);
+        QVERIFY(comptoirTue > 0 || cycles < 3);
+    }
 };
 
 int main(int argc, char **argv)
@@ -1255,6 +1762,10 @@ int main(int argc, char **argv)
     if (argc >= 2 && std::strcmp(argv[1], "--enfant-verrou") == 0) {
         QApplication app(argc, argv);
         return EnfantVerrou(argc >= 3 ? QByteArray(argv[2]) : QByteArray());
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--enfant-comptoir") == 0) {
+        QApplication app(argc, argv);
+        return EnfantComptoir(quint16(QByteArray(argv[2]).toUInt()), QByteArray(argv[3]).toLongLong());
     }
     if (argc == 5 && std::strcmp(argv[1], "--enfant-journee") == 0) {
         QApplication app(argc, argv);
