@@ -463,7 +463,8 @@ QSqlDatabase BaseRegistre()
         etat.attente.clear();
         etat.enPanne = false;
     } catch (const EchecRegistre &echec) {
-        throw ErreurBase(QStringLiteral("Le registre %1 ne peut être utilisé : %2.").arg(etat.nom, Cause(echec.erreur())));
+        throw ErreurBase(
+            QStringLiteral("Le registre %1 ne peut être utilisé : %2.").arg(etat.nom, Cause(echec.erreur())));
     }
     return Base();
 }

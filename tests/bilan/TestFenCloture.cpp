@@ -134,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("LabelService")),
                  QStringLiteral("Service n° 2, ouvert le 05/03/2004 18:30"));
         QCOMPARE(Lignes(profils).last(), QStringLiteral("Total|0|0.00 DA"));
-        QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("EditCompte")), QString());
-        QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("EditRemarque")), QString());
+        QCOMPARE(Banc::Controle<QLineEdit>(FenCloture, QStringLiteral("EditCompte"))->text(), QString());
+        QCOMPARE(Banc::Controle<QLineEdit>(FenCloture, QStringLiteral("EditRemarque"))->text(), QString());
         QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("ValeurEcart")), QStringLiteral("—"));
         QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("LabelDerniere")),
                  QStringLiteral("Dernière clôture : service n° 1, le 05/03/2004 18:30 par Karim, écart -2.50 DA."));
