@@ -70,7 +70,12 @@ TFenCloture::TFenCloture()
     setObjectName(QStringLiteral("FenCloture"));
     DefinirTailleClient(480, 420);
 
-    LabelService = CreerEtiquette(this, QStringLiteral("LabelService"), QString(), 16, 12);
+    // Two lines when it says why the ledger cannot be read.
+    LabelService = new QLabel(this);
+    LabelService->setObjectName(QStringLiteral("LabelService"));
+    LabelService->setGeometry(16, 4, 448, 30);
+    LabelService->setWordWrap(true);
+    LabelService->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Accentuer(LabelService, true);
 
     TabProfils = new QTableWidget(0, 3, this);
@@ -132,7 +137,16 @@ TFenCloture::TFenCloture()
 
 void TFenCloture::QuandFenAffichee()
 {
-    Executer([this] { Actualiser(); });
+    // A ledger that cannot be read is said in the window, not in a box over it.
+    try {
+        Actualiser();
+    } catch (const Erreur &erreur) {
+        LabelService->setText(erreur.message());
+        Colorer(LabelService, Bordeaux);
+        TabProfils->setRowCount(0);
+        for (QLabel *valeur : {ValeurAbonnes, ValeurAttendues, ValeurEcart})
+            Afficher(valeur, QStringLiteral("—"));
+    }
     EditCompte->setFocus();
 }
 
@@ -159,7 +173,8 @@ void TFenCloture::Actualiser()
 void TFenCloture::Remplir(const ServiceCaisse &service, const std::optional<ServiceClos> &dernier)
 {
     m_service = service;
-    Afficher(LabelService, TexteOuverture(service));
+    LabelService->setText(TexteOuverture(service));
+    Colorer(LabelService, Marine);
     TabProfils->clearContents();
     TabProfils->setRowCount(int(service.Profils.size()) + 1);
     int r = 0;

@@ -96,8 +96,8 @@ private Q_SLOTS:
         Noter(2, 9, 10, 30, QStringLiteral("Privilégié"), 60.5);
         OuvrirCloture();
         QVERIFY(FenCloture->isVisible());
-        QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("LabelService")),
-                 QStringLiteral("Service n° 1, ouvert le 05/03/2004 09:00"));
+        auto *service = Banc::Controle<QLabel>(FenCloture, QStringLiteral("LabelService"));
+        QCOMPARE(service->text(), QStringLiteral("Service n° 1, ouvert le 05/03/2004 09:00"));
         auto *profils = Banc::Controle<QTableWidget>(FenCloture, QStringLiteral("TabProfils"));
         QCOMPARE(Lignes(profils),
                  (QStringList{QStringLiteral("Simple|1|60.00 DA"), QStringLiteral("Abonné|0|0.00 DA"),
@@ -131,8 +131,7 @@ private Q_SLOTS:
         QCOMPARE(banc.boites.Prendre(),
                  QStringList{QStringLiteral("Le service n° 1 est clos, écart -2.50 DA. Le service n° 2 commence.")});
         QVERIFY(FenCloture->isVisible());
-        QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("LabelService")),
-                 QStringLiteral("Service n° 2, ouvert le 05/03/2004 18:30"));
+        QCOMPARE(service->text(), QStringLiteral("Service n° 2, ouvert le 05/03/2004 18:30"));
         QCOMPARE(Lignes(profils).last(), QStringLiteral("Total|0|0.00 DA"));
         QCOMPARE(Banc::Controle<QLineEdit>(FenCloture, QStringLiteral("EditCompte"))->text(), QString());
         QCOMPARE(Banc::Controle<QLineEdit>(FenCloture, QStringLiteral("EditRemarque"))->text(), QString());
@@ -152,15 +151,15 @@ private Q_SLOTS:
         Banc::Cliquer(FenBilan, QStringLiteral("BitBtn1"));
     }
 
-    // Without a ledger the window says why and closes nothing.
+    // Without a ledger the window says why, in itself, and closes nothing.
     void sansRegistre()
     {
         Banc banc;
         OuvrirCloture();
-        QCOMPARE(banc.boites.Prendre(),
-                 QStringList{QStringLiteral("Le registre Tavelis.sqlite n'est pas utilisé : la caisse ne peut être "
-                                            "clôturée.")});
+        QCOMPARE(Banc::Controle<QLabel>(FenCloture, QStringLiteral("LabelService"))->text(),
+                 QStringLiteral("Le registre Tavelis.sqlite n'est pas utilisé : la caisse ne peut être clôturée."));
         QVERIFY(!FenCloture->Service());
+        QCOMPARE(Banc::Controle<QTableWidget>(FenCloture, QStringLiteral("TabProfils"))->rowCount(), 0);
         QVERIFY(!Banc::Controle<QPushButton>(FenCloture, QStringLiteral("BoutCloturer"))->isEnabled());
         Banc::Cliquer(FenCloture, QStringLiteral("BitBtn1"));
         Banc::Cliquer(FenBilan, QStringLiteral("BitBtn1"));
