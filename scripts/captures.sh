@@ -307,7 +307,7 @@ etape_periode() {
 etape_cloture() {
   cliquer "Bilan journalier:" 578 380 # Clô&ture
   cliquer "Clôture de caisse" 382 222 # Espèces comptées
-  ecrire "110"
+  ecrire "1 000"
   cliquer "Clôture de caisse" 382 286 # Opérateur
   ecrire "Karim"
   capturer cloture "Clôture de caisse"

@@ -73,10 +73,10 @@ TFenCloture::TFenCloture()
     // Two lines when it says why the ledger cannot be read.
     LabelService = new QLabel(this);
     LabelService->setObjectName(QStringLiteral("LabelService"));
+    Accentuer(LabelService, true);
     LabelService->setGeometry(16, 4, 448, 30);
     LabelService->setWordWrap(true);
     LabelService->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Accentuer(LabelService, true);
 
     TabProfils = new QTableWidget(0, 3, this);
     TabProfils->setObjectName(QStringLiteral("TabProfils"));

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QVERIFY(FenCloture->isVisible());
         auto *service = Banc::Controle<QLabel>(FenCloture, QStringLiteral("LabelService"));
         QCOMPARE(service->text(), QStringLiteral("Service n° 1, ouvert le 05/03/2004 09:00"));
+        QCOMPARE(service->geometry(), QRect(16, 4, 448, 30));
         auto *profils = Banc::Controle<QTableWidget>(FenCloture, QStringLiteral("TabProfils"));
         QCOMPARE(Lignes(profils),
                  (QStringList{QStringLiteral("Simple|1|60.00 DA"), QStringLiteral("Abonné|0|0.00 DA"),
