@@ -617,7 +617,7 @@ Ligne LigneCloture(const Mesure &cloture)
             cloture.figure,
             QStringLiteral("same rows read from the ledger (SELECT)"),
             cloture.plancher,
-            QStringLiteral("< 50 ms"),
+            QStringLiteral("<50 ms"),
             0,
             50};
 }
