@@ -148,6 +148,20 @@ private Q_SLOTS:
                  QStringList{QStringLiteral(
                      "1|05/03/2004 09:00|05/03/2004 18:30|Karim|2|120.50|0.00|118.00|-2.50|Monnaie rendue")});
         QCOMPARE(FenPeriode->Onglets->tabText(4), QStringLiteral("Clô&tures (1)"));
+        // On paper after the tables, the difference flush right.
+        banc.imprimante.copies = 1;
+        Banc::Cliquer(FenPeriode, QStringLiteral("BtnImprimer"));
+        QCOMPARE(banc.imprimante.documents.size(), qsizetype(1));
+        QStringList textes;
+        for (const ImprimanteTest::Texte &t : banc.imprimante.documents.first().textes)
+            textes << t.texte;
+        const qsizetype titre = textes.indexOf(QStringLiteral("Clôtures de caisse"));
+        QVERIFY(titre > textes.indexOf(QStringLiteral("Par jour")));
+        QCOMPARE(textes.mid(titre),
+                 (QStringList{QStringLiteral("Clôtures de caisse"), QStringLiteral("Écart (DA)"),
+                              QStringLiteral("N° 1, clos le 05/03/2004 18:30 par Karim : 2 séance(s), attendu 120.50, "
+                                             "abonnés 0.00, compté 118.00"),
+                              QStringLiteral("-2.50")}));
         Banc::Cliquer(FenPeriode, QStringLiteral("BitBtn1"));
         Banc::Cliquer(FenBilan, QStringLiteral("BitBtn1"));
     }
