@@ -12,14 +12,17 @@
 //   tavelis_bench --memoire-nue                  child: peak memory of one bare window
 //   tavelis_bench --memoire-consultation <file>  child: peak memory after consulting <file>
 //   tavelis_bench --annee                        the period summary's line alone
+//   tavelis_bench --cloture                      the cash close's line alone
 
 #include "Banc.h"
 #include "PremiereImage.h"
 #include "app/Application.h"
 #include "app/TFenPrincipale.h"
 #include "bilan/BilanPeriode.h"
+#include "bilan/Cloture.h"
 #include "bilan/FichierJour.h"
 #include "bilan/LectureBilan.h"
+#include "bilan/Registre.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
 #include "postes/TPoste.h"
@@ -40,6 +43,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +272,8 @@ struct Ligne
     Temps tempsPlancher;
     QString but;
     double limite; // ratio; 0 when the line has no goal
+    // A goal in milliseconds of wall time instead of a ratio.
+    double limiteMs = 0;
 };
 
 Mesure Demarrage(int fois)
@@ -538,6 +545,83 @@ Annee ResumerAnnee(const QString &dossier, int fois)
     return resultat;
 }
 
+// The figures of the open shift of the till (the cash close window's
+// reading) over a ledger of 10 000 sessions in that shift, against the plain
+// reading of the same rows.
+Mesure CloturerService(const QString &dossier, int fois)
+{
+    QDir().mkpath(dossier);
+    const QStringList messages = OuvrirRegistre(dossier + QStringLiteral("/Tavelis.sqlite"));
+    if (!messages.isEmpty())
+        Abandon(messages.join(u' '));
+    {
+        QSqlDatabase base = BaseRegistre();
+        base.transaction();
+        QSqlQuery requete(base);
+        requete.prepare(QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, profil, "
+                                       "montant, code_abonne, service) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+        const QStringList profils = {QStringLiteral("Simple"), QStringLiteral("Abonné"), QStringLiteral("Privilégié")};
+        const qint64 debut = QDateTime(Jour, QTime(8, 0)).toSecsSinceEpoch();
+        for (int i = 0; i < GrandN; ++i) {
+            const int poste = i % NbPostes + 1;
+            const qint64 d = debut + qint64(i) * 60;
+            requete.addBindValue(IdentiteSeance(poste, d));
+            requete.addBindValue(poste);
+            requete.addBindValue(d);
+            requete.addBindValue(d + 1800 + i % 7);
+            requete.addBindValue(30);
+            requete.addBindValue(profils[i % 3]);
+            requete.addBindValue(30.0 + (i % 100) / 7.0);
+            requete.addBindValue(i % 5 == 1 ? QVariant(i) : QVariant(QMetaType(QMetaType::Int)));
+            if (!requete.exec())
+                Abandon(QStringLiteral("cannot fill the ledger"));
+        }
+        if (!base.commit())
+            Abandon(QStringLiteral("cannot fill the ledger"));
+    }
+    const Mesure mesure = Alterner(
+        fois,
+        [] {
+            ServiceCaisse service;
+            const Temps t = Duree([&] { service = LireServiceOuvert(); });
+            if (service.Seances != GrandN || service.SeancesAbonnes != GrandN / 5)
+                Abandon(QStringLiteral("the shift counted %1 sessions").arg(service.Seances));
+            return t;
+        },
+        [] {
+            int lignes = 0;
+            const Temps t = Duree([&] {
+                QSqlQuery requete(BaseRegistre());
+                requete.setForwardOnly(true);
+                requete.exec(QStringLiteral("SELECT profil, montant, code_abonne IS NOT NULL, debut_utc FROM seances "
+                                            "WHERE service = 1 OR service IS NULL"));
+                while (requete.next()) {
+                    requete.value(0);
+                    requete.value(1);
+                    requete.value(2);
+                    requete.value(3);
+                    ++lignes;
+                }
+            });
+            if (lignes != GrandN)
+                Abandon(QStringLiteral("the floor read %1 rows").arg(lignes));
+            return t;
+        });
+    FermerRegistre();
+    return mesure;
+}
+
+Ligne LigneCloture(const Mesure &cloture)
+{
+    return {QStringLiteral("cash close: figures of a shift of 10 000 sessions"),
+            cloture.figure,
+            QStringLiteral("same rows read from the ledger (SELECT)"),
+            cloture.plancher,
+            QStringLiteral("<50 ms"),
+            0,
+            50};
+}
+
 // Runs this program in a child mode and returns what it printed.
 QByteArray Enfant(const QStringList &arguments)
 {
@@ -681,7 +765,9 @@ void Imprimer(const QList<Ligne> &lignes)
                 QByteArray(8, '-').constData(), QByteArray(5, '-').constData());
     for (const Ligne &l : lignes) {
         const double ratio = l.temps.mur / l.tempsPlancher.mur;
-        const char *tenu = l.limite <= 0 ? "" : (ratio <= l.limite ? "yes" : "NO");
+        const char *tenu = l.limiteMs > 0 ? (l.temps.mur <= l.limiteMs ? "yes" : "NO")
+            : l.limite <= 0               ? ""
+                                          : (ratio <= l.limite ? "yes" : "NO");
         std::printf("| %-52s | %7.2f (%7.2f) | %-44s | %7.2f (%7.2f) | %5.2f | %-6s | %-3s |\n", qPrintable(l.figure),
                     l.temps.mur, l.temps.cpu, qPrintable(l.plancher), l.tempsPlancher.mur, l.tempsPlancher.cpu, ratio,
                     qPrintable(l.but), tenu);
@@ -727,6 +813,8 @@ int Tableau(const QString &dossier)
     lignes.append({QStringLiteral("period summary, a year (365 day files of 200 rows)"), annee.resume.figure,
                    QStringLiteral("same 365 files opened and read whole"), annee.resume.plancher,
                    QStringLiteral("<= 2"), 2});
+
+    lignes.append(LigneCloture(CloturerService(dossier + QStringLiteral("/cloture"), 21)));
 
     const std::int64_t nu = PicEnfant({QStringLiteral("--memoire-nue")});
     const std::int64_t consulte = PicEnfant({QStringLiteral("--memoire-consultation"), consultee});
@@ -795,6 +883,14 @@ int TableauAnnee(const QString &dossier)
     return 0;
 }
 
+int TableauCloture(const QString &dossier)
+{
+    const Mesure cloture = CloturerService(dossier + QStringLiteral("/cloture"), 21);
+    std::printf("Ledger of %d sessions in the open shift; medians of %d repetitions.\n\n", GrandN, cloture.fois);
+    Imprimer({LigneCloture(cloture)});
+    return 0;
+}
+
 // The offscreen platform's own chatter, said once per window shown.
 void Messages(QtMsgType genre, const QMessageLogContext &contexte, const QString &message)
 {
@@ -839,8 +935,11 @@ int main(int argc, char *argv[])
         code = Tableau(dossier.path());
     else if (arguments.size() == 2 && mode == QStringLiteral("--annee"))
         code = TableauAnnee(dossier.path());
+    else if (arguments.size() == 2 && mode == QStringLiteral("--cloture"))
+        code = TableauCloture(dossier.path());
     else
-        Abandon(QStringLiteral("usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | --annee]"));
+        Abandon(QStringLiteral(
+            "usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | --annee | --cloture]"));
     Horloge::Reelle();
     QDir::setCurrent(QDir::rootPath());
     return code;

@@ -17,7 +17,7 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 
 ETAPES=(configuration reglages sessions abonne avertissement interruption poste principale bulle tableau attention
-        bilan periode fichier consultation impression apropos erreur reprise double)
+        bilan periode cloture fichier consultation impression apropos erreur reprise double)
 
 if [ -z "${TAVELIS_CAPTURES_XVFB:-}" ]; then
   bash "$racine/scripts/deps.sh" xdotool faketime openbox sqlite3 wmctrl imagemagick locales
@@ -300,6 +300,18 @@ etape_periode() {
   cliquer "Bilan journalier:" 476 380 # Bilan de la &période
   capturer periode "Bilan de la période"
   fermer "Bilan de la période"
+}
+
+# The cash close, from the balance window: the cash counted and the
+# operator's name typed, the difference shown; nothing is closed.
+etape_cloture() {
+  cliquer "Bilan journalier:" 578 380 # Clô&ture
+  cliquer "Clôture de caisse" 382 222 # Espèces comptées
+  ecrire "1 000"
+  cliquer "Clôture de caisse" 382 286 # Opérateur
+  ecrire "Karim"
+  capturer cloture "Clôture de caisse"
+  cliquer "Clôture de caisse" 421 392 # OK
 }
 
 # "Consultation" asks for a day file: today's.

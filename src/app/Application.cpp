@@ -6,6 +6,7 @@
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
 #include "bilan/TFenBilanC.h"
+#include "bilan/TFenCloture.h"
 #include "bilan/TFenPeriode.h"
 #include "postes/TFenInter.h"
 #include "postes/TFenTableau.h"
@@ -44,6 +45,7 @@ void CreerFenetres()
     FenPeriode = new TFenPeriode;
     FenTableau = new TFenTableau;
     FenReglages = new TFenReglages;
+    FenCloture = new TFenCloture;
 }
 
 template <typename T> static void Detruire(T *&fenetre)
@@ -54,6 +56,7 @@ template <typename T> static void Detruire(T *&fenetre)
 
 void DetruireFenetres()
 {
+    Detruire(FenCloture);
     Detruire(FenReglages);
     Detruire(FenTableau);
     Detruire(FenPeriode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloture.h"
 #include "state/EtatJournee.h"
 
 #include <QDate>
@@ -101,6 +102,11 @@ struct BilanPeriode
     std::array<qint64, 24> SecondesParHeure{};
     QList<FichierIllisible> Illisibles;
     int LignesDouteuses = 0;
+    // The shifts of the till closed in the range, from the ledger (filled
+    // by LireServicesPeriode, not by the reading of the day files).
+    QList<ServiceClos> Services;
+    // Why they could not be read, when the ledger fails.
+    QString AvisServices;
     bool Annule = false;
 
     // Days with at least one session counted.
@@ -122,6 +128,10 @@ using ProgressionPeriode = std::function<bool(int fait, int total)>;
 // message of its error; nothing here raises.
 BilanPeriode CalculerBilanPeriode(const QString &dossier, const QDate &debut, const QDate &fin,
                                   const ProgressionPeriode &progression = {});
+
+// The shifts closed in the summary's range, into `bilan`; a ledger that is
+// not in use leaves none, one that fails leaves its message. Never raises.
+void LireServicesPeriode(BilanPeriode &bilan);
 
 // An amount cell: digits with "." or "," before the decimals, an optional
 // sign, spaces around; false for anything else.

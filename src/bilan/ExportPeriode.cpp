@@ -66,6 +66,23 @@ QByteArray CsvBilanPeriode(const BilanPeriode &bilan)
     Ligne(texte,
           {QStringLiteral("Total"), QString::number(bilan.Total.Sessions), QString::number(bilan.Total.Minutes),
            Somme(bilan.Total.Centimes)});
+    // After the rows a reader of earlier exports knows, and only when the
+    // till was closed in the range: without a cash close the file is the same.
+    if (!bilan.Services.isEmpty()) {
+        texte += FinLigne;
+        Ligne(texte,
+              {QStringLiteral("Service"), QStringLiteral("Ouvert"), QStringLiteral("Clos"), QStringLiteral("Opérateur"),
+               QStringLiteral("Séances"), QStringLiteral("Attendu (DA)"), QStringLiteral("Abonnés (DA)"),
+               QStringLiteral("Espèces attendues (DA)"), QStringLiteral("Compté (DA)"), QStringLiteral("Écart (DA)"),
+               QStringLiteral("Remarque")});
+        for (const ServiceClos &s : bilan.Services) {
+            const ServiceCaisse &c = s.Chiffres;
+            Ligne(texte,
+                  {QString::number(c.Numero), c.OuvertUtc ? TexteInstant(*c.OuvertUtc) : QString(),
+                   TexteInstant(s.ClosUtc), s.Operateur, QString::number(c.Seances), Somme(c.Centimes),
+                   Somme(c.CentimesAbonnes), Somme(c.EspecesAttendues()), Somme(s.Compte), Somme(s.Ecart), s.Remarque});
+        }
+    }
     return QByteArrayLiteral("\xEF\xBB\xBF") + texte.toUtf8();
 }
 

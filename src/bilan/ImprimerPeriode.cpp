@@ -204,6 +204,32 @@ void ImprimerCopiePeriode(IImprimante &imprimante, const BilanPeriode &bilan, co
             page.Descendre(page.Ligne());
         }
     }
+
+    // Only when the till was closed in the range: a summary of a café that
+    // does no cash close prints as it did.
+    if (!bilan.Services.isEmpty()) {
+        page.Place(page.Ligne() * 4);
+        page.Descendre(page.Ligne());
+        page.Police(true);
+        page.Texte(page.Gauche(), QStringLiteral("Clôtures de caisse"));
+        page.Descendre(page.Ligne() * 3 / 2);
+        page.TexteDroite(page.Gauche() + page.Largeur(), QStringLiteral("Écart (DA)"));
+        page.Police(false);
+        page.Descendre(page.Ligne());
+        for (const ServiceClos &s : bilan.Services) {
+            page.Place(page.Ligne());
+            page.Texte(page.Gauche(),
+                       QStringLiteral("N° %1, clos le %2 par %3 : %4 séance(s), attendu %5, abonnés %6, "
+                                      "compté %7")
+                           .arg(s.Chiffres.Numero)
+                           .arg(TexteInstant(s.ClosUtc), s.Operateur)
+                           .arg(s.Chiffres.Seances)
+                           .arg(Montant(s.Chiffres.Centimes), Montant(s.Chiffres.CentimesAbonnes), Montant(s.Compte)));
+            page.TexteDroite(page.Gauche() + page.Largeur(),
+                             (s.Ecart > 0 ? QStringLiteral("+") : QString()) + Montant(s.Ecart));
+            page.Descendre(page.Ligne());
+        }
+    }
 }
 
 } // namespace

@@ -153,6 +153,27 @@
                                 "code_abonne INTEGER, "
                                 "service INTEGER, "
                                 "UNIQUE (poste, fin_utc))"));
+        // The shifts of the cash close, each written once at its close; the
+        // open shift is the one after the last closed.
+        Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS services ("
+                                "numero INTEGER PRIMARY KEY, "
+                                "ouvert_utc INTEGER, "
+                                "clos_utc INTEGER NOT NULL, "
+                                "operateur TEXT NOT NULL, "
+                                "seances INTEGER NOT NULL, "
+                                "attendu_centimes INTEGER NOT NULL, "
+                                "abonnes_seances INTEGER NOT NULL, "
+                                "abonnes_centimes INTEGER NOT NULL, "
+                                "compte_centimes INTEGER NOT NULL, "
+                                "ecart_centimes INTEGER NOT NULL, "
+                                "remarque TEXT NOT NULL)"));
+        Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS services_profils ("
+                                "service INTEGER NOT NULL, "
+                                "profil TEXT NOT NULL, "
+                                "seances INTEGER NOT NULL, "
+                                "centimes INTEGER NOT NULL, "
+                                "PRIMARY KEY (service, profil))"));
+        Executer(QStringLiteral("CREATE INDEX IF NOT EXISTS seances_service ON seances (service)"));
         // "complet" 1: the last run closed the ledger holding all its sessions.
         Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS etat (cle TEXT PRIMARY KEY, valeur INTEGER NOT NULL)"));
     }
@@ -201,11 +222,13 @@
     void Inserer(const SeanceRegistre &s)
     {
         // A session already there (the same start, or the same end of that
-        // post) is the same session read back again.
+        // post) is the same session read back again. It belongs to the shift
+        // open when it is written.
         const QSqlQuery insertion = Executer(
             QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
                            "prix_heure, montant, numero_recu, code_abonne, service) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, "
+                           "(SELECT COALESCE(MAX(numero), 0) + 1 FROM services)) ON CONFLICT DO NOTHING"),
             {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
              Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
         if (insertion.numRowsAffected() == 1 && Suite()) {
@@ -448,6 +471,31 @@ int RattraperRegistre(const QDate &debut, const QDate &fin)
         throw ErreurBase(QStringLiteral("Le registre %1 n'a pu reprendre les séances des fichiers du jour : %2.")
                              .arg(etat.nom, Cause(echec.erreur())));
     }
+}
+
+QSqlDatabase BaseRegistre()
+{
+    EtatRegistre &etat = Registre();
+    if (!etat.actif)
+        throw ErreurBase(QStringLiteral("Le registre %1 n'est pas utilisé : la caisse ne peut être clôturée.")
+                             .arg(etat.nom.isEmpty() ? NomRegistre() : etat.nom));
+    try {
+        if (etat.attente.isEmpty())
+            Rouvrir();
+        else
+            InsererTout(etat.attente);
+        etat.attente.clear();
+        etat.enPanne = false;
+    } catch (const EchecRegistre &echec) {
+        throw ErreurBase(
+            QStringLiteral("Le registre %1 ne peut être utilisé : %2.").arg(etat.nom, Cause(echec.erreur())));
+    }
+    return Base();
+}
+
+QString CauseRegistre(const QSqlError &erreur)
+{
+    return Cause(erreur);
 }
 
 QList<SeanceRegistre> LireSeances()

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+class QSqlDatabase;
+class QSqlError;
+
 // The ledger: every session accounted, one row each, in the SQLite database
 // "Tavelis.sqlite" of the working folder (its own connection, apart from the
 // subscriber table). The day files stay the record the program resumes
@@ -84,3 +87,10 @@ int RattraperRegistre(const QDate &debut, const QDate &fin);
 
 // Every session of the ledger, by end instant then post. Raises ErreurBase.
 QList<SeanceRegistre> LireSeances();
+
+// The ledger's connection, for the tables beside the sessions (the shifts of
+// the cash close): opened again when it failed, the sessions waiting written
+// first. Raises ErreurBase (French) when the ledger is not in use or fails.
+QSqlDatabase BaseRegistre();
+// The engine's failure in the operator's words.
+QString CauseRegistre(const QSqlError &erreur);

@@ -3,6 +3,7 @@
 #include "EnTeteBilan.h"
 #include "ImprimerBilan.h"
 #include "TFenBilanC.h"
+#include "TFenCloture.h"
 #include "TFenPeriode.h"
 #include "runtime/Erreur.h"
 #include "runtime/FichierTexte.h"
@@ -83,6 +84,8 @@ TFenBilan::TFenBilan()
     BtnPeriode = CreerBouton(this, QStringLiteral("BtnPeriode"), QStringLiteral("Bilan de la &période"),
                              QRect(416, 368, 121, 25));
     BtnPeriode->setFocusPolicy(Qt::NoFocus);
+    BtnCloture = CreerBouton(this, QStringLiteral("BtnCloture"), QStringLiteral("Clô&ture"), QRect(545, 368, 66, 25));
+    BtnCloture->setFocusPolicy(Qt::NoFocus);
 
     setTabOrder(TabBilan, BitBtn1);
     setTabOrder(BitBtn1, BtnImpression);
@@ -95,6 +98,7 @@ TFenBilan::TFenBilan()
     Relier(BtnConsult, &QPushButton::clicked, this, [this] { BtnConsultClick(); });
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     Relier(BtnPeriode, &QPushButton::clicked, this, [this] { BtnPeriodeClick(); });
+    Relier(BtnCloture, &QPushButton::clicked, this, [this] { BtnClotureClick(); });
 
     Centrer();
 }
@@ -156,4 +160,9 @@ void TFenBilan::BitBtn1Click()
 void TFenBilan::BtnPeriodeClick()
 {
     FenPeriode->Montrer();
+}
+
+void TFenBilan::BtnClotureClick()
+{
+    FenCloture->Montrer();
 }

@@ -50,6 +50,8 @@ public:
     void BitBtn1Click();
     // "Bilan de la période": the summary of the day files of a range.
     void BtnPeriodeClick();
+    // "Clôture": the cash close of the open shift.
+    void BtnClotureClick();
 
     GrilleTexte *TabBilan = nullptr;
     QToolButton *SpeedButton1 = nullptr;
@@ -62,6 +64,7 @@ public:
     QPushButton *BtnConsult = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BtnPeriode = nullptr;
+    QPushButton *BtnCloture = nullptr;
 
     // The rows and the day files behind the grid.
     BilanJour &Bilan() { return *m_bilan; }

@@ -321,6 +321,14 @@ void TFenPeriode::Construire()
     Onglets->addTab(TabPostes, QStringLiteral("Par p&oste"));
     Onglets->addTab(TabProfils, QStringLiteral("Par p&rofil"));
     Onglets->addTab(TabIllisibles, QStringLiteral("Fichiers &illisibles"));
+    TabServices = CreerTableau(this, QStringLiteral("TabServices"),
+                               {QStringLiteral("Service"), QStringLiteral("Ouvert"), QStringLiteral("Clos"),
+                                QStringLiteral("Opérateur"), QStringLiteral("Séances"), QStringLiteral("Attendu (DA)"),
+                                QStringLiteral("Abonnés (DA)"), QStringLiteral("Compté (DA)"),
+                                QStringLiteral("Écart (DA)"), QStringLiteral("Remarque")});
+    TabServices->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TabServices->horizontalHeader()->setStretchLastSection(true);
+    Onglets->addTab(TabServices, QStringLiteral("Clô&tures"));
     milieu->addWidget(Onglets, 5);
 
     auto *graphiques = new QVBoxLayout;
@@ -432,6 +440,7 @@ void TFenPeriode::BtnActualiserClick()
         progression.setValue(fait);
         return !progression.wasCanceled();
     });
+    LireServicesPeriode(m_bilan);
     m_calcule = true;
     Afficher();
 }
@@ -450,6 +459,8 @@ void TFenPeriode::Afficher()
         avis.append(QStringLiteral("%1 ligne(s) aux cases incomplètes ou illisibles, comptée(s) pour ce qu'elles "
                                    "disent.")
                         .arg(m_bilan.LignesDouteuses));
+    if (!m_bilan.AvisServices.isEmpty())
+        avis.append(m_bilan.AvisServices);
     LabelAvis->setText(avis.join(u' '));
     LabelAvis->setVisible(!avis.isEmpty());
 
@@ -480,6 +491,26 @@ void TFenPeriode::Afficher()
         TabIllisibles->setItem(r, 1, Case(m_bilan.Illisibles[r].Message, false));
     }
     Onglets->setTabText(3, QStringLiteral("Fichiers &illisibles (%1)").arg(m_bilan.Illisibles.size()));
+
+    TabServices->clearContents();
+    TabServices->setRowCount(int(m_bilan.Services.size()));
+    for (int r = 0; r < int(m_bilan.Services.size()); ++r) {
+        const ServiceClos &s = m_bilan.Services[r];
+        const ServiceCaisse &c = s.Chiffres;
+        const QStringList textes = {QString::number(c.Numero),
+                                    c.OuvertUtc ? TexteInstant(*c.OuvertUtc) : QString(),
+                                    TexteInstant(s.ClosUtc),
+                                    s.Operateur,
+                                    QString::number(c.Seances),
+                                    Montant(c.Centimes),
+                                    Montant(c.CentimesAbonnes),
+                                    Montant(s.Compte),
+                                    (s.Ecart > 0 ? QStringLiteral("+") : QString()) + Montant(s.Ecart),
+                                    s.Remarque};
+        for (int col = 0; col < int(textes.size()); ++col)
+            TabServices->setItem(r, col, Case(textes[col], col == 0 || (col >= 4 && col <= 8), col == 8));
+    }
+    Onglets->setTabText(4, QStringLiteral("Clô&tures (%1)").arg(m_bilan.Services.size()));
 
     RemplirGraphiques();
 }

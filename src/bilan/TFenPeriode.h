@@ -56,6 +56,8 @@ public:
     QTableWidget *TabPostes = nullptr;
     QTableWidget *TabProfils = nullptr;
     QTableWidget *TabIllisibles = nullptr;
+    // The shifts of the till closed in the range, from the ledger.
+    QTableWidget *TabServices = nullptr;
     QChartView *GraphRecette = nullptr;
     QChartView *GraphHeures = nullptr;
     QPushButton *BtnExporter = nullptr;

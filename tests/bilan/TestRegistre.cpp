@@ -170,8 +170,8 @@ private Q_SLOTS:
     }
 
     // Each accounting is one row: its post, instants, minutes, outage
-    // deducted, profile, hourly price and amount; receipt, subscriber and
-    // shift empty. The day file keeps the bytes it has without a ledger.
+    // deducted, profile, hourly price and amount; receipt and subscriber
+    // empty, the first shift of the till. The day file keeps the bytes it has without a ledger.
     void enregistrement_data()
     {
         QTest::addColumn<int>("poste");
@@ -210,8 +210,9 @@ private Q_SLOTS:
         QVERIFY(requete.exec(QStringLiteral("SELECT id, numero_recu, code_abonne, service FROM seances")));
         QVERIFY(requete.next());
         QCOMPARE(requete.value(0).toString(), IdentiteSeance(poste, A(10, 0).utc));
-        for (int c = 1; c <= 3; ++c)
+        for (int c = 1; c <= 2; ++c)
             QVERIFY(requete.value(c).isNull());
+        QCOMPARE(requete.value(3).toInt(), 1);
         QVERIFY(!requete.next());
     }
 
