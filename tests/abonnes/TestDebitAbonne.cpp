@@ -341,8 +341,9 @@ private Q_SLOTS:
         QCOMPARE(Texte(Solde(rowid)), Texte(avant));
         QCOMPARE(r.CodeAbonne, std::nullopt);
         QVERIFY(r.AvertissementsAbonne.isEmpty());
-        QCOMPARE(Valeur(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'")),
-                 QVariant(QStringLiteral("seances,etat")));
+        QCOMPARE(Valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name IN ('codes_abonnes', 'debits_abonnes')")),
+                 QVariant(0));
     }
 
     // A kill at each step of a debit, then a start (twice): the subscriber

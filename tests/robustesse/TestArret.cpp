@@ -525,6 +525,8 @@ int EnfantComptoir(quint16 port, qint64 debut)
         Ecrire(QStringLiteral("X registre: ") + erreur.message());
         return 8;
     }
+    // Post 1 priced as the day's model prices it ("Abonné", debits off here).
+    Postes[1]->RadioButton2->setChecked(true);
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
 
     QByteArray recu;
