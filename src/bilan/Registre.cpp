@@ -149,6 +149,25 @@
                                 "UNIQUE (poste, fin_utc))"));
         // "complet" 1: the last run closed the ledger holding all its sessions.
         Executer(QStringLiteral("CREATE TABLE IF NOT EXISTS etat (cle TEXT PRIMARY KEY, valeur INTEGER NOT NULL)"));
+        // A receipt number belongs to one session only.
+        Executer(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS seances_recu ON seances (numero_recu)"));
+    }
+
+    // The next receipt number: after the highest the ledger gave, and after
+    // the last one of a ledger set aside before it ("dernier_recu").
+    const QLatin1String RecuSuivant("(SELECT max(coalesce((SELECT MAX(numero_recu) FROM seances), 0), "
+                                    "coalesce((SELECT valeur FROM etat WHERE cle = 'dernier_recu'), 0)) + 1)");
+
+    // The highest receipt number a damaged ledger still shows; 0 when it
+    // cannot tell.
+    qint64 DernierRecuLisible()
+    {
+        try {
+            QSqlQuery requete = Executer(QStringLiteral("SELECT ") + RecuSuivant + QStringLiteral(" - 1"));
+            return requete.next() ? requete.value(0).toLongLong() : 0;
+        } catch (const EchecRegistre &) {
+            return 0;
+        }
     }
 
     bool LireComplet()
@@ -198,7 +217,8 @@
         // post) is the same session read back again.
         Executer(QStringLiteral("INSERT INTO seances (id, poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
                                 "prix_heure, montant, numero_recu, code_abonne, service) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL) ON CONFLICT DO NOTHING"),
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ") +
+                     RecuSuivant + QStringLiteral(", NULL, NULL) ON CONFLICT DO NOTHING"),
                  {IdentiteSeance(s.Poste, s.DebutUtc), s.Poste, qint64(s.DebutUtc), qint64(s.FinUtc), s.Minutes,
                   Optionnel(s.CoupureDeduite), s.Profil, Optionnel(s.PrixHeure), s.Somme});
     }
@@ -231,6 +251,25 @@
                               "jour ; elle sera ajoutée au registre dès qu'il sera de nouveau utilisable, au plus tard "
                               "au prochain démarrage de Tavelis.")
             .arg(nom, cause);
+    }
+
+    const QString ColonnesSeance = QStringLiteral("SELECT poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, "
+                                                  "prix_heure, montant FROM seances");
+
+    SeanceRegistre SeanceLue(const QSqlQuery &requete)
+    {
+        SeanceRegistre s;
+        s.Poste = requete.value(0).toInt();
+        s.DebutUtc = requete.value(1).toLongLong();
+        s.FinUtc = requete.value(2).toLongLong();
+        s.Minutes = requete.value(3).toInt();
+        if (!requete.value(4).isNull())
+            s.CoupureDeduite = requete.value(4).toInt();
+        s.Profil = requete.value(5).toString();
+        if (!requete.value(6).isNull())
+            s.PrixHeure = requete.value(6).toInt();
+        s.Somme = requete.value(7).toDouble();
+        return s;
     }
 
     std::int64_t UtcLocal(const QDate &jour, int secondes)
@@ -274,7 +313,11 @@ QStringList OuvrirRegistre(const QString &nom)
     etat.actif = true;
     try {
         Connecter(nom);
+        qint64 dernierRecu = 0;
         if (Verifier() == Verification::Endommagee) {
+            // The receipts go on after the damaged ledger's numbers, when it
+            // still shows them.
+            dernierRecu = DernierRecuLisible();
             Deconnecter();
             const QString garde = MettreDeCote(nom);
             messages << QStringLiteral("Le registre %1 est endommagé : il est gardé sous le nom %2 et un registre "
@@ -283,6 +326,8 @@ QStringList OuvrirRegistre(const QString &nom)
             Connecter(nom);
         }
         Preparer();
+        if (dernierRecu > 0)
+            Executer(QStringLiteral("INSERT INTO etat (cle, valeur) VALUES ('dernier_recu', ?)"), {dernierRecu});
         etat.completAvant = LireComplet();
         etat.aJour = etat.completAvant;
         EcrireComplet(false);
@@ -430,26 +475,43 @@ QList<SeanceRegistre> LireSeances()
 {
     QList<SeanceRegistre> seances;
     try {
-        QSqlQuery requete =
-            Executer(QStringLiteral("SELECT poste, debut_utc, fin_utc, minutes, coupure_deduite, profil, prix_heure, "
-                                    "montant FROM seances ORDER BY fin_utc, poste"));
-        while (requete.next()) {
-            SeanceRegistre s;
-            s.Poste = requete.value(0).toInt();
-            s.DebutUtc = requete.value(1).toLongLong();
-            s.FinUtc = requete.value(2).toLongLong();
-            s.Minutes = requete.value(3).toInt();
-            if (!requete.value(4).isNull())
-                s.CoupureDeduite = requete.value(4).toInt();
-            s.Profil = requete.value(5).toString();
-            if (!requete.value(6).isNull())
-                s.PrixHeure = requete.value(6).toInt();
-            s.Somme = requete.value(7).toDouble();
-            seances << s;
-        }
+        QSqlQuery requete = Executer(ColonnesSeance + QStringLiteral(" ORDER BY fin_utc, poste"));
+        while (requete.next())
+            seances << SeanceLue(requete);
     } catch (const EchecRegistre &echec) {
         throw ErreurBase(
             QStringLiteral("Le registre %1 ne peut être lu : %2.").arg(Registre().nom, Cause(echec.erreur())));
     }
     return seances;
+}
+
+std::optional<std::int64_t> NumeroRecu(int poste, std::int64_t debutUtc)
+{
+    if (!Registre().actif || !Base().isOpen())
+        return std::nullopt;
+    try {
+        QSqlQuery requete = Executer(QStringLiteral("SELECT numero_recu FROM seances WHERE id = ?"),
+                                     {IdentiteSeance(poste, debutUtc)});
+        if (requete.next() && !requete.value(0).isNull())
+            return requete.value(0).toLongLong();
+    } catch (const EchecRegistre &) {
+    }
+    return std::nullopt;
+}
+
+std::optional<SeanceRegistre> SeanceDuRecu(std::int64_t numero)
+{
+    if (!Registre().actif)
+        throw ErreurBase(QStringLiteral("Le registre %1 n'est pas utilisé : les reçus ne peuvent être retrouvés.")
+                             .arg(NomRegistre()));
+    try {
+        Rouvrir();
+        QSqlQuery requete = Executer(ColonnesSeance + QStringLiteral(" WHERE numero_recu = ?"), {qint64(numero)});
+        if (requete.next())
+            return SeanceLue(requete);
+    } catch (const EchecRegistre &echec) {
+        throw ErreurBase(
+            QStringLiteral("Le registre %1 ne peut être lu : %2.").arg(Registre().nom, Cause(echec.erreur())));
+    }
+    return std::nullopt;
 }

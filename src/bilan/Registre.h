@@ -75,3 +75,11 @@ int RattraperRegistre(const QDate &debut, const QDate &fin);
 
 // Every session of the ledger, by end instant then post. Raises ErreurBase.
 QList<SeanceRegistre> LireSeances();
+
+// The receipt number the ledger gave the session of post `poste` begun at
+// `debutUtc` when it recorded it; none while the session waits for the
+// ledger. Numbers follow each other and are never given twice. Never raises.
+std::optional<std::int64_t> NumeroRecu(int poste, std::int64_t debutUtc);
+// The session that was given receipt `numero`, none when no session has it.
+// Raises ErreurBase (French) when the ledger cannot be read.
+std::optional<SeanceRegistre> SeanceDuRecu(std::int64_t numero);

@@ -59,7 +59,9 @@ ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, in
         }
         // The ledger follows: a kill before it leaves a day-file row that
         // the next start adds to the ledger.
-        resultat.AvertissementRegistre = NoterSeance(SeanceDe(etat, n, profil));
+        const SeanceRegistre seance = SeanceDe(etat, n, profil);
+        resultat.AvertissementRegistre = NoterSeance(seance);
+        resultat.Recu = RecuDeSeance(seance);
         if (resultat.EchecSauvegarde)
             return resultat;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "recus/Recu.h"
 #include "state/Comptabilite.h"
 #include "state/Temps.h"
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 class BilanJour;
 
@@ -17,6 +19,9 @@ struct ComptabilisationPoste
     // The ledger failed for the first time since it last worked: what to
     // tell the operator (the session waits for it).
     QString AvertissementRegistre;
+    // The customer's receipt of the session accounted (without a number
+    // while the session waits for the ledger).
+    std::optional<DonneesRecu> Recu;
 };
 
 // Everything "&Comptabiliser" does on post n with `profil` checked, at
@@ -29,7 +34,8 @@ struct ComptabilisationPoste
 // 4. the day file saved, then the journal; a save that fails leaves the
 //    session accounted, kept in the journal, its error in the result;
 // 5. the session recorded in the ledger, whether the save went through or
-//    not: the ledger never stops an accounting;
+//    not: the ledger never stops an accounting; it gives the receipt its
+//    number in the same transaction;
 // 6. the outage mark of the post cleared, unless the save failed.
 // A free post: only step 6. Raises ErreurES or ErreurConversion (step 2).
 ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,

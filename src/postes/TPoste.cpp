@@ -5,6 +5,7 @@
 #include "LiaisonComptoir.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
+#include "recus/ImpressionRecus.h"
 #include "state/Comptabilite.h"
 #include "state/EtatPoste.h"
 #include "state/Journal.h"
@@ -171,6 +172,8 @@ void TPoste::BoutComptClick()
     // Shown once the accounting is on the screen.
     if (!resultat.AvertissementRegistre.isEmpty())
         Avertissement(this, resultat.AvertissementRegistre);
+    if (resultat.Recu)
+        ProposerRecu(this, *resultat.Recu);
     if (resultat.EchecSauvegarde)
         std::rethrow_exception(resultat.EchecSauvegarde);
 }
