@@ -23,7 +23,7 @@ void Ajouter(QList<LigneTicket> &lignes, int colonnes, const QString &gauche, co
         return;
     }
     lignes << LigneTicket{gauche.left(colonnes), QString(), gras, false};
-    lignes << LigneTicket{QString(), droite.right(colonnes), gras, false};
+    lignes << LigneTicket{QString(), droite.left(colonnes), gras, false};
 }
 
 // A centred text cut into lines of the width at its spaces (a word longer

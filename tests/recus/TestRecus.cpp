@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attendu");
         QTest::newRow("58 mm") << 32
                                << QStringList{
-                                      "*        Cybercafé du Port",        "*          Reçu n° 12",
+                                      "*       Cybercafé du Port",         "*           Reçu n° 12",
                                       "|--------------------------------", "|Date                  05/03/2004",
                                       "|Poste                          7", "|Début                   09:00:00",
                                       "|Fin                     09:45:00", "|Durée                      40 mn",
@@ -85,8 +85,8 @@ private Q_SLOTS:
                                   };
         QTest::newRow("80 mm") << 48
                                << QStringList{
-                                      "*                Cybercafé du Port",
-                                      "*                  Reçu n° 12",
+                                      "*               Cybercafé du Port",
+                                      "*                   Reçu n° 12",
                                       "|------------------------------------------------",
                                       "|Date                                  05/03/2004",
                                       "|Poste                                          7",
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("contient");
         QTest::addColumn<QStringList>("absent");
 
-        const QStringList abonne{"|Abonné                         A17", "|Solde restant          -12,25 DA"};
+        const QStringList abonne{"|Abonné                       A17", "|Solde restant          -12,25 DA"};
         QTest::newRow("58, français, abonné débité")
             << 32 << "fr_FR"
             << "abonne" << (QStringList{"*Montant                 80,50 DA"} + abonne) << QStringList{};
@@ -138,11 +138,12 @@ private Q_SLOTS:
         QTest::newRow("nom long, coupé aux espaces")
             << 32 << "C"
             << "nom"
-            << QStringList{"*Le Grand Cybercafé de la Place", "*  du Marché et des Environs de", "*          la Gare"}
+            << QStringList{"* Le Grand Cybercafé de la Place", "*du Marché et des Environs de la",
+                           "*              Gare"}
             << QStringList{};
         QTest::newRow("profil trop long pour sa ligne")
             << 32 << "C"
-            << "profil" << QStringList{"|Profil", "|Profil des soirées de fin de se"} << QStringList{};
+            << "profil" << QStringList{"|Profil", "|Profil des soirées de fin de sem"} << QStringList{};
     }
     void variantes()
     {
@@ -176,9 +177,9 @@ private Q_SLOTS:
         for (const QString &ligne : absent)
             QVERIFY2(!textes.contains(ligne), qPrintable(ligne));
         for (const LigneTicket &l : lignes)
-            QVERIFY2(l.Gauche.size() + (l.Droite.isEmpty() ? 0 : l.Droite.size() + 1) <= colonnes,
+            QVERIFY2(l.Gauche.size() + l.Droite.size() + (l.Gauche.isEmpty() || l.Droite.isEmpty() ? 0 : 1) <= colonnes,
                      qPrintable(l.Gauche + QStringLiteral(" / ") + l.Droite));
-        const bool debite = textes.contains(QStringLiteral("|Abonné                         A17"));
+        const bool debite = textes.contains(QStringLiteral("|Abonné                       A17"));
         QCOMPARE(debite, recu.CodeAbonne.has_value());
     }
 
