@@ -57,7 +57,7 @@ bool Dessiner(QPrinter &imprimante, const QList<LigneTicket> &lignes, int largeu
     const QFontMetricsF mesuresGras(gras, &imprimante);
     const double interligne = mesures.lineSpacing();
 
-    const double hauteurMm = MargeHautMm + lignes.size() * interligne / pointsParMm + MargeBasMm;
+    const double hauteurMm = MargeHautMm + double(lignes.size()) * interligne / pointsParMm + MargeBasMm;
     imprimante.setFullPage(true);
     imprimante.setPageLayout(
         QPageLayout(QPageSize(QSizeF(largeurMm, hauteurMm), QPageSize::Millimeter,
