@@ -30,13 +30,15 @@ void Regler(const QString &mode, const QString &largeur = QStringLiteral("80"))
     EnregistrerReglages({QStringLiteral("Cybercafé du Port"), mode, largeur, QString(), false});
 }
 
-// A session of post 3 from 9:00 to 9:30, accounted with the post window.
+// A session of post 3 of 30 minutes from `debut` minutes after 9:00,
+// accounted with the post window.
 void Session(int debut = 0)
 {
-    Banc::Heure(9, debut, 0);
+    Banc::Heure(9 + debut / 60, debut % 60, 0);
     Banc::Poste(3, QStringLiteral("BoutReinit"));
-    Banc::Heure(9, debut + 30, 0);
+    Banc::Heure(9 + (debut + 30) / 60, (debut + 30) % 60, 0);
     Banc::Poste(3, QStringLiteral("BoutCompt"));
+    QCOMPARE(Banc::Texte(Postes[3], QStringLiteral("PrixCon")), QStringLiteral("30.00 DA"));
 }
 
 QStringList Recus()
