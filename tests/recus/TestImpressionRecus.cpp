@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -179,6 +180,12 @@ private Q_SLOTS:
         SurModale surDialogue([&](QWidget *dialogue) {
             QCOMPARE(dialogue->windowTitle(), QStringLiteral("Réimprimer un reçu"));
             Banc::Controle<QLineEdit>(dialogue, QStringLiteral("EditNumeroRecu"))->setText(saisie);
+            // A look at the dialog as drawn, when asked for (under a real display).
+            const QString garder = qEnvironmentVariable("TAVELIS_GARDER_RECUS");
+            if (!garder.isEmpty() && saisie == QLatin1String("2"))
+                QProcess::execute(
+                    QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), garder + QStringLiteral("/reimpression.png")});
             QTest::mouseClick(Banc::Controle<QWidget>(dialogue,
                                                       saisie.isEmpty() ? QStringLiteral("BitBtnAnnuler")
                                                                        : QStringLiteral("BitBtnOk")),
