@@ -490,12 +490,11 @@ std::optional<std::int64_t> NumeroRecu(int poste, std::int64_t debutUtc)
     if (!Registre().actif || !Base().isOpen())
         return std::nullopt;
     try {
-        QSqlQuery requete = Executer(QStringLiteral("SELECT numero_recu FROM seances WHERE id = ?"),
-                                     {IdentiteSeance(poste, debutUtc)});
+        QSqlQuery requete =
+            Executer(QStringLiteral("SELECT numero_recu FROM seances WHERE id = ?"), {IdentiteSeance(poste, debutUtc)});
         if (requete.next() && !requete.value(0).isNull())
             return requete.value(0).toLongLong();
-    } catch (const EchecRegistre &) {
-    }
+    } catch (const EchecRegistre &) {}
     return std::nullopt;
 }
 
