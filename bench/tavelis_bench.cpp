@@ -31,6 +31,7 @@
 #include "runtime/Horloge.h"
 #include "state/EtatJournee.h"
 #include "state/Temps.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/GrilleTexte.h"
 
 #include <QApplication>
@@ -387,6 +388,73 @@ Comptabilite Comptabiliser(int n, int fois, const QString &copie = QString())
         Abandon(QStringLiteral("the day file does not hold the balance"));
     programme.AucuneBoite("save");
     return resultat;
+}
+
+// One accounting on post 1 with n sessions in the day, the ledger open and
+// the receipt printed at once ("toujours"): with no printer, saved as PDF in
+// "Reçus". The floor: the same day-file bytes written, synced and renamed,
+// then one row inserted into a SQLite table in WAL mode.
+Mesure ComptabiliserAvecRecu(int n, int fois)
+{
+    Effacer(NomJour());
+    Programme programme;
+    EtatJournee &etat = Etat();
+    Precharger(n);
+    FenBilan->Sauve();
+    if (!OuvrirRegistre(NomRegistre()).isEmpty())
+        Abandon(QStringLiteral("the ledger did not open"));
+    EnregistrerReglages(
+        {QStringLiteral("Cybercafé"), QStringLiteral("toujours"), QStringLiteral("80"), QString(), false});
+    TPoste *poste = Postes[1];
+    poste->Montrer();
+    Vider();
+    const auto compter = [&] {
+        etat.NbSessions = n;
+        FenBilan->TabBilan->DefinirNbLignes(n + 1);
+        Horloge::Fixer(QDateTime(Jour, QTime(10, 0, 0)));
+        Vider();
+        const Temps t = Duree([poste] { UneComptabilite(poste); });
+        // The one box: where the receipt went.
+        const QList<BoitesTest::Boite> boites = programme.banc.boites.montrees;
+        programme.banc.boites.Acquitter();
+        if (boites.size() != 1 || !boites[0].texte.contains(QStringLiteral("est enregistré dans le fichier")))
+            Abandon(QStringLiteral("the receipt was not saved: %1").arg(boites.value(0).texte));
+        if (etat.NbSessions != n + 1 || poste->PrixCon->text() != QStringLiteral("29.50 DA"))
+            Abandon(QStringLiteral("the accounting did not add its row"));
+        return t;
+    };
+
+    const QString connexion = QStringLiteral("plancher");
+    Mesure mesure{};
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connexion);
+        base.setDatabaseName(QStringLiteral("plancher.sqlite"));
+        QSqlQuery requete(base);
+        if (!base.open() || !requete.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+            !requete.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS seances (id TEXT PRIMARY KEY, poste INTEGER, "
+                                         "debut_utc INTEGER, fin_utc INTEGER, minutes INTEGER, profil TEXT, "
+                                         "montant REAL, numero_recu INTEGER)")))
+            Abandon(QStringLiteral("the floor's database did not open"));
+        int rang = 0;
+        const auto plancher = [&] {
+            const QByteArray octets = LireTout(NomJour());
+            return Duree([&] {
+                EcrireEtRenommer(octets, "plancher.txt");
+                QSqlQuery insertion(base);
+                insertion.prepare(QStringLiteral("INSERT INTO seances VALUES (?, 1, 0, 1770, 30, 'Simple', 29.5, ?)"));
+                insertion.addBindValue(QString::number(++rang));
+                insertion.addBindValue(rang);
+                if (!insertion.exec())
+                    Abandon(QStringLiteral("the floor's insert failed"));
+            });
+        };
+        mesure = Alterner(fois, compter, plancher);
+        base.close();
+    }
+    QSqlDatabase::removeDatabase(connexion);
+    FermerRegistre();
+    programme.AucuneBoite("receipt");
+    return mesure;
 }
 
 struct Consultation
@@ -801,6 +869,10 @@ int Tableau(const QString &dossier)
     lignes.append({QStringLiteral("  the day-file save alone, N = 10 000"), grand.sauve.figure,
                    QStringLiteral("same day-file bytes: write, fsync, rename"), grand.sauve.plancher, QString(), 0});
 
+    const Mesure recu = ComptabiliserAvecRecu(GrandN, 21);
+    lignes.append({QStringLiteral("  with ledger and receipt to PDF, N = 10 000"), recu.figure,
+                   QStringLiteral("same save, plus one SQLite insert (WAL)"), recu.plancher, QString(), 0});
+
     const Consultation consultation = Consulter(consultee, GrandN, 15);
     lignes.append({QStringLiteral("consulting a day file, N = 10 000 (read, fill, show)"),
                    consultation.consultation.figure, QStringLiteral("same bytes read whole, lines counted"),
@@ -872,6 +944,16 @@ int Tableau(const QString &dossier)
     return 0;
 }
 
+int TableauRecu()
+{
+    EcrirePrix();
+    const Mesure recu = ComptabiliserAvecRecu(GrandN, 21);
+    std::printf("One accounting with ledger and receipt, N = 10 000: medians of %d repetitions.\n\n", recu.fois);
+    Imprimer({{QStringLiteral("  with ledger and receipt to PDF, N = 10 000"), recu.figure,
+               QStringLiteral("same save, plus one SQLite insert (WAL)"), recu.plancher, QString(), 0}});
+    return 0;
+}
+
 int TableauAnnee(const QString &dossier)
 {
     const Annee annee = ResumerAnnee(dossier + QStringLiteral("/annee"), 15);
@@ -937,9 +1019,11 @@ int main(int argc, char *argv[])
         code = TableauAnnee(dossier.path());
     else if (arguments.size() == 2 && mode == QStringLiteral("--cloture"))
         code = TableauCloture(dossier.path());
+    else if (arguments.size() == 2 && mode == QStringLiteral("--recu"))
+        code = TableauRecu();
     else
         Abandon(QStringLiteral(
-            "usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | --annee | --cloture]"));
+            "usage: tavelis_bench [--memoire-nue | --memoire-consultation <file> | --annee | --cloture | --recu]"));
     Horloge::Reelle();
     QDir::setCurrent(QDir::rootPath());
     return code;

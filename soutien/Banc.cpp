@@ -51,6 +51,8 @@ QLatin1String NomGenre(GenreBoite genre)
         return QLatin1String("Information");
     case GenreBoite::Appariement:
         return QLatin1String("Appariement");
+    case GenreBoite::OuiNon:
+        return QLatin1String("OuiNon");
     }
     return QLatin1String("?");
 }

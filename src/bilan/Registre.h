@@ -94,3 +94,11 @@ QList<SeanceRegistre> LireSeances();
 QSqlDatabase BaseRegistre();
 // The engine's failure in the operator's words.
 QString CauseRegistre(const QSqlError &erreur);
+
+// The receipt number the ledger gave the session of post `poste` begun at
+// `debutUtc` when it recorded it; none while the session waits for the
+// ledger. Numbers follow each other and are never given twice. Never raises.
+std::optional<std::int64_t> NumeroRecu(int poste, std::int64_t debutUtc);
+// The session that was given receipt `numero`, none when no session has it.
+// Raises ErreurBase (French) when the ledger cannot be read.
+std::optional<SeanceRegistre> SeanceDuRecu(std::int64_t numero);

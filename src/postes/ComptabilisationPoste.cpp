@@ -69,6 +69,12 @@ ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, in
         resultat.CodeAbonne = debit.CodeAbonne;
         resultat.SommeRestanteAbonne = debit.SommeRestante;
         resultat.AvertissementsAbonne = std::move(debit.Messages);
+        // The receipt carries the debit, when there was one.
+        resultat.Recu = RecuDeSeance(seance);
+        if (resultat.CodeAbonne) {
+            resultat.Recu->CodeAbonne = QString::number(*resultat.CodeAbonne);
+            resultat.Recu->SoldeAbonne = resultat.SommeRestanteAbonne;
+        }
         if (resultat.EchecSauvegarde)
             return resultat;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recus/Recu.h"
 #include "state/Comptabilite.h"
 #include "state/Temps.h"
 
@@ -25,6 +26,9 @@ struct ComptabilisationPoste
     std::optional<int> CodeAbonne;
     std::optional<double> SommeRestanteAbonne;
     QStringList AvertissementsAbonne;
+    // The customer's receipt of the session accounted (without a number
+    // while the session waits for the ledger).
+    std::optional<DonneesRecu> Recu;
 };
 
 // Everything "&Comptabiliser" does on post n with `profil` checked, at
@@ -37,9 +41,9 @@ struct ComptabilisationPoste
 // 4. the day file saved, then the journal; a save that fails leaves the
 //    session accounted, kept in the journal, its error in the result;
 // 5. the session recorded in the ledger, whether the save went through or
-//    not: the ledger never stops an accounting; with it, in its transaction,
-//    the debit of the subscriber whose code the post kept, then applied to
-//    the subscriber table;
+//    not: the ledger never stops an accounting; it gives the receipt its
+//    number in the same transaction, and with it the debit of the subscriber
+//    whose code the post kept, then applied to the subscriber table;
 // 6. the outage mark of the post cleared, unless the save failed.
 // A free post: only step 6. Raises ErreurES or ErreurConversion (step 2).
 ComptabilisationPoste ComptabiliserPoste(EtatJournee &etat, BilanJour &bilan, int n, Profil profil,

@@ -6,6 +6,7 @@
 #include "abonnes/TFenAbonnes.h"
 #include "abonnes/TFenCodeAbonne.h"
 #include "bilan/TFenBilan.h"
+#include "recus/ImpressionRecus.h"
 #include "state/Comptabilite.h"
 #include "state/EtatPoste.h"
 #include "state/Journal.h"
@@ -176,6 +177,8 @@ void TPoste::BoutComptClick()
         FenAbonnes->RelireApresDebit();
     if (!resultat.AvertissementsAbonne.isEmpty())
         Avertissement(this, resultat.AvertissementsAbonne.join(QStringLiteral("\n\n")));
+    if (resultat.Recu)
+        ProposerRecu(this, *resultat.Recu);
     if (resultat.EchecSauvegarde)
         std::rethrow_exception(resultat.EchecSauvegarde);
 }

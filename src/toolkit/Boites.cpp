@@ -28,6 +28,7 @@ public:
             break;
         case GenreBoite::Confirmation:
         case GenreBoite::Appariement:
+        case GenreBoite::OuiNon:
             boite.setIcon(QMessageBox::Question);
             break;
         case GenreBoite::Information:
@@ -35,10 +36,15 @@ public:
             break;
         }
         const bool appariement = genre == GenreBoite::Appariement;
-        QPushButton *ok =
-            boite.addButton(appariement ? QStringLiteral("Relier") : QStringLiteral("OK"), QMessageBox::AcceptRole);
+        const bool ouiNon = genre == GenreBoite::OuiNon;
+        QPushButton *ok = boite.addButton(appariement  ? QStringLiteral("Relier")
+                                              : ouiNon ? QStringLiteral("Oui")
+                                                       : QStringLiteral("OK"),
+                                          QMessageBox::AcceptRole);
         if (appariement) {
             boite.setEscapeButton(boite.addButton(QStringLiteral("Refuser"), QMessageBox::RejectRole));
+        } else if (ouiNon) {
+            boite.setEscapeButton(boite.addButton(QStringLiteral("Non"), QMessageBox::RejectRole));
         } else if (genre == GenreBoite::Confirmation) {
             QPushButton *annuler = boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
             boite.setEscapeButton(annuler);
@@ -84,6 +90,11 @@ bool DemanderAppariement(const QString &texte)
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte)
 {
     return Boites().Montrer(GenreBoite::Confirmation, parent, titre, texte);
+}
+
+bool DemanderOuiNon(QWidget *parent, const QString &titre, const QString &texte)
+{
+    return Boites().Montrer(GenreBoite::OuiNon, parent, titre, texte);
 }
 
 void Information(QWidget *parent, const QString &titre, const QString &texte)

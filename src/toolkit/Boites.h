@@ -12,6 +12,7 @@ enum class GenreBoite {
     DerniereChance, // start-up failure, caption "Erreur d'application"
     Information,    // information icon, one "OK"
     Appariement,    // question, "Relier" (the default) and "Refuser"
+    OuiNon,         // question, "Oui" (the default) and "Non"
 };
 
 // Every modal message box goes through this, so that tests read what would
@@ -32,6 +33,8 @@ void Avertissement(QWidget *parent, const QString &texte);
 void BoiteSimple(QWidget *parent, const QString &titre, const QString &texte);
 bool Confirmer(QWidget *parent, const QString &titre, const QString &texte);
 void Information(QWidget *parent, const QString &titre, const QString &texte);
+// A question answered "Oui" (true) or "Non".
+bool DemanderOuiNon(QWidget *parent, const QString &titre, const QString &texte);
 // The pairing question of a workstation, captioned with the application's
 // title; true for "Relier".
 bool DemanderAppariement(const QString &texte);

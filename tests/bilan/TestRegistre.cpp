@@ -64,6 +64,18 @@ QStringList Contenu()
     return textes;
 }
 
+// The receipt numbers of the ledger, in their order: "<post>:<number>".
+QStringList Numeros()
+{
+    QSqlQuery requete(QSqlDatabase::database(QStringLiteral("tavelis_registre")));
+    if (!requete.exec(QStringLiteral("SELECT poste, numero_recu FROM seances ORDER BY numero_recu")))
+        qFatal("numeros");
+    QStringList numeros;
+    while (requete.next())
+        numeros << QStringLiteral("%1:%2").arg(requete.value(0).toInt()).arg(requete.value(1).toString());
+    return numeros;
+}
+
 // Child run without privileges in a folder it may not write: opens the
 // ledger and records a session; prints what the operator would be told
 // ("O <text>"), then the sessions waiting ("A <n>").
@@ -170,8 +182,9 @@ private Q_SLOTS:
     }
 
     // Each accounting is one row: its post, instants, minutes, outage
-    // deducted, profile, hourly price and amount; receipt and subscriber
-    // empty, the first shift of the till. The day file keeps the bytes it has without a ledger.
+    // deducted, profile, hourly price, amount and receipt number; subscriber
+    // empty, the first shift of the till. The day file keeps the bytes it has
+    // without a ledger.
     void enregistrement_data()
     {
         QTest::addColumn<int>("poste");
@@ -210,8 +223,9 @@ private Q_SLOTS:
         QVERIFY(requete.exec(QStringLiteral("SELECT id, numero_recu, code_abonne, service FROM seances")));
         QVERIFY(requete.next());
         QCOMPARE(requete.value(0).toString(), IdentiteSeance(poste, A(10, 0).utc));
-        for (int c = 1; c <= 2; ++c)
-            QVERIFY(requete.value(c).isNull());
+        QCOMPARE(requete.value(1).toLongLong(), 1);
+        QCOMPARE(resultat.Recu->Numero, std::optional<std::int64_t>(1));
+        QVERIFY(requete.value(2).isNull());
         QCOMPARE(requete.value(3).toInt(), 1);
         QVERIFY(!requete.next());
     }
@@ -262,6 +276,14 @@ private Q_SLOTS:
         // Started again and again: nothing more.
         Redemarrer();
         QCOMPARE(Contenu(), attendu);
+        // Every session has its receipt number, in the order the ledger got
+        // them, none given twice, none lost to the kill.
+        QCOMPARE(Seance(7, A(10, 10), A(10, 40)).Recu->Numero, std::optional<std::int64_t>(attendu.size() + 1));
+        QStringList numeros{QStringLiteral("2:1")};
+        if (arret != QLatin1String("fichier"))
+            numeros << QStringLiteral("5:2");
+        numeros << QStringLiteral("7:%1").arg(numeros.size() + 1);
+        QCOMPARE(Numeros(), numeros);
     }
 
     // A run that went on past midnight writes its whole balance into the
@@ -315,6 +337,9 @@ private Q_SLOTS:
             QVERIFY(deuxieme.AvertissementRegistre.isEmpty());
             QCOMPARE(SeancesEnAttente(), 2);
             QCOMPARE(Etat().NbSessions, 2);
+            // Waiting: the receipt has no number yet.
+            QCOMPARE(premiere.Recu->Numero, std::nullopt);
+            QCOMPARE(deuxieme.Recu->Numero, std::nullopt);
             if (autreProgramme) {
                 QSqlDatabase base = QSqlDatabase::database(autre);
                 QVERIFY(base.rollback() || QSqlQuery(base).exec(QStringLiteral("ROLLBACK")));
@@ -324,8 +349,12 @@ private Q_SLOTS:
         if (autreProgramme)
             QSqlDatabase::removeDatabase(autre);
         Pannes::Retirer();
-        QVERIFY(Seance(3, A(9, 20), A(9, 50)).AvertissementRegistre.isEmpty());
+        const ComptabilisationPoste troisieme = Seance(3, A(9, 20), A(9, 50));
+        QVERIFY(troisieme.AvertissementRegistre.isEmpty());
         QCOMPARE(SeancesEnAttente(), 0);
+        // The waiting sessions got their numbers first, in their order.
+        QCOMPARE(troisieme.Recu->Numero, std::optional<std::int64_t>(3));
+        QCOMPARE(Numeros(), QStringList({"1:1", "2:2", "3:3"}));
         QCOMPARE(Contenu(),
                  QStringList({"1 5 09:00-5 09:30 30mn 0 Simple 60 30.00", "2 5 09:10-5 09:40 30mn 0 Simple 60 30.00",
                               "3 5 09:20-5 09:50 30mn 0 Simple 60 30.00"}));
@@ -393,6 +422,41 @@ private Q_SLOTS:
         QCOMPARE(Lire(QStringLiteral("Tavelis-1.sqlite")), octets);
         QCOMPARE(RattraperRegistre(Jour, Jour), 1);
         QCOMPARE(Contenu(), QStringList{"4 5 08:00-5 08:30 30mn ? Simple ? 30.00"});
+    }
+
+    // A ledger whose numbers can still be read when it is set aside: the
+    // receipts of the new one go on after them. One that shows nothing
+    // (not a database) starts again at 1.
+    void numerosApresMiseDeCote()
+    {
+        QVERIFY(OuvrirRegistre(NomRegistre()).isEmpty());
+        for (int n = 1; n <= 3; ++n)
+            Seance(n, A(8, 10 * n), A(9, 10 * n));
+        {
+            // Pages of another table after the ledger's own, the last one
+            // spoilt: the check fails, the receipts' index still reads.
+            QSqlQuery requete(QSqlDatabase::database(QStringLiteral("tavelis_registre")));
+            QVERIFY(requete.exec(QStringLiteral("CREATE TABLE lest (x BLOB)")));
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(requete.exec(QStringLiteral("INSERT INTO lest VALUES (zeroblob(900))")));
+            QVERIFY(requete.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        FermerRegistre();
+        QFile base(NomRegistre());
+        QVERIFY(base.open(QIODevice::ReadWrite));
+        QVERIFY(base.size() > 8 * 4096);
+        QVERIFY(base.seek(base.size() - 4096));
+        QVERIFY(base.write(QByteArray(4096, '\xa5')) == 4096);
+        base.close();
+
+        QCOMPARE(OuvrirRegistre(NomRegistre()).size(), 1);
+        QVERIFY(QFile::exists(QStringLiteral("Tavelis-1.sqlite")));
+        QCOMPARE(Seance(4, A(10, 0), A(10, 30)).Recu->Numero, std::optional<std::int64_t>(4));
+        // And so on across the next set-aside.
+        FermerRegistre();
+        Ecrire(NomRegistre(), "pas une base");
+        QCOMPARE(OuvrirRegistre(NomRegistre()).size(), 1);
+        QCOMPARE(Seance(5, A(10, 10), A(10, 40)).Recu->Numero, std::optional<std::int64_t>(1));
     }
 
     // A folder the program may not write (the ledger cannot make its WAL

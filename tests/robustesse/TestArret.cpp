@@ -232,6 +232,11 @@ QString EcartRegistre()
     for (const auto &[cle, vue] : registre)
         if (!vue)
             ecarts << QStringLiteral("en trop dans le registre: poste %1, fin %2").arg(cle.first).arg(cle.second);
+    // The receipt numbers: 1 to the number of sessions, each once.
+    const qint64 seances = qint64(registre.size());
+    for (qint64 numero = 1; numero <= seances + 1; ++numero)
+        if (SeanceDuRecu(numero).has_value() != (numero <= seances))
+            ecarts << QStringLiteral("numéro de reçu %1 %2").arg(numero).arg(numero <= seances ? "absent" : "en trop");
     return ecarts.join(QStringLiteral("; "));
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Recu.h"
+
+class QWidget;
+
+// After an accounting, as "Recus/Mode" says: nothing ("jamais"), the
+// question "Imprimer le reçu ?" ("demander"), or the receipt printed at once
+// ("toujours"). A receipt saved as PDF is told in a box; one that could be
+// neither printed nor saved in a warning box: the session stays accounted
+// either way. Never raises.
+void ProposerRecu(QWidget *parent, const DonneesRecu &recu);
+
+// Prints the receipt on the receipt printer of the settings, at their width;
+// the operator is told where a PDF went, or why it failed. Never raises.
+void ImprimerRecu(QWidget *parent, const DonneesRecu &recu);
+
+// Asks for a receipt's number in a small dialog and prints that receipt
+// again, marked "DUPLICATA". An unknown number gets a warning box. Raises
+// Erreur (French) when the number is not an integer or the ledger cannot be
+// read.
+void DemanderReimpressionRecu(QWidget *parent);
