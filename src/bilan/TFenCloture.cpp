@@ -1,7 +1,9 @@
 #include "TFenCloture.h"
 
+#include "recus/ImpressionRecus.h"
 #include "runtime/Erreur.h"
 #include "runtime/Horloge.h"
+#include "tarifs/Reglages.h"
 #include "toolkit/Boites.h"
 #include "toolkit/Controles.h"
 #include "toolkit/Execution.h"
@@ -118,18 +120,26 @@ TFenCloture::TFenCloture()
     LabelDerniere->setWordWrap(true);
     LabelDerniere->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // Between "Clôturer" and "OK", room for two more buttons.
     BoutCloturer =
         CreerBouton(this, QStringLiteral("BoutCloturer"), QStringLiteral("Clô&turer"), QRect(16, 380, 85, 25));
+    BoutTicket = CreerBouton(this, QStringLiteral("BoutTicket"), QStringLiteral("&Imprimer le ticket"),
+                             QRect(109, 380, 125, 25));
+    BoutTicket->setEnabled(false);
+    BoutReimprimer = CreerBouton(this, QStringLiteral("BoutReimprimer"), QStringLiteral("Réim&primer un reçu…"),
+                                 QRect(242, 380, 129, 25));
     BitBtn1 = CreerBoutonOk(this, QStringLiteral("BitBtn1"), QRect(379, 380, 85, 25));
 
     setTabOrder(EditCompte, EditOperateur);
     setTabOrder(EditOperateur, EditRemarque);
     setTabOrder(EditRemarque, BoutCloturer);
-    setTabOrder(BoutCloturer, BitBtn1);
+    setTabOrder(BoutCloturer, BoutTicket);
+    setTabOrder(BoutTicket, BoutReimprimer);
+    setTabOrder(BoutReimprimer, BitBtn1);
 
     Relier(EditCompte, &QLineEdit::textChanged, this, [this] { EditCompteChange(); });
     Relier(BoutCloturer, &QPushButton::clicked, this, [this] { BoutCloturerClick(); });
+    Relier(BoutTicket, &QPushButton::clicked, this, [this] { BoutTicketClick(); });
+    Relier(BoutReimprimer, &QPushButton::clicked, this, [this] { BoutReimprimerClick(); });
     Relier(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
     Centrer();
@@ -165,7 +175,9 @@ void TFenCloture::changeEvent(QEvent *evenement)
 void TFenCloture::Actualiser()
 {
     m_service.reset();
+    m_dernier.reset();
     BoutCloturer->setEnabled(false);
+    BoutTicket->setEnabled(false);
     const ServiceCaisse service = LireServiceOuvert();
     Remplir(service, DernierServiceClos());
 }
@@ -173,6 +185,8 @@ void TFenCloture::Actualiser()
 void TFenCloture::Remplir(const ServiceCaisse &service, const std::optional<ServiceClos> &dernier)
 {
     m_service = service;
+    m_dernier = dernier;
+    BoutTicket->setEnabled(dernier.has_value());
     LabelService->setText(TexteOuverture(service));
     Colorer(LabelService, Marine);
     TabProfils->clearContents();
@@ -224,6 +238,21 @@ void TFenCloture::BoutCloturerClick()
                     .arg(clos.Chiffres.Numero)
                     .arg(TexteDinars(clos.Ecart, true))
                     .arg(clos.Chiffres.Numero + 1));
+}
+
+void TFenCloture::BoutTicketClick()
+{
+    if (!m_dernier)
+        return;
+    const int numero = m_dernier->Chiffres.Numero;
+    ImprimerTicketCafe(
+        this, QStringLiteral("Clôture de caisse"), LignesTicketCloture(*m_dernier, ReglagesCourants().NomCafe),
+        QStringLiteral("Clôture-%1").arg(numero), QStringLiteral("le ticket de clôture n° %1").arg(numero));
+}
+
+void TFenCloture::BoutReimprimerClick()
+{
+    DemanderReimpressionRecu(this);
 }
 
 void TFenCloture::BitBtn1Click()

@@ -23,6 +23,8 @@ public:
     void Actualiser();
     void EditCompteChange();
     void BoutCloturerClick();
+    void BoutTicketClick();
+    void BoutReimprimerClick();
     void BitBtn1Click();
 
     // The figures shown; none while the ledger cannot be read.
@@ -44,6 +46,8 @@ public:
     QLineEdit *EditRemarque = nullptr;
     QLabel *LabelDerniere = nullptr;
     QPushButton *BoutCloturer = nullptr;
+    QPushButton *BoutTicket = nullptr;
+    QPushButton *BoutReimprimer = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
 protected:
@@ -54,6 +58,8 @@ private:
     void Remplir(const ServiceCaisse &service, const std::optional<ServiceClos> &dernier);
 
     std::optional<ServiceCaisse> m_service;
+    // The last shift closed, for its ticket.
+    std::optional<ServiceClos> m_dernier;
 };
 
 extern TFenCloture *FenCloture;

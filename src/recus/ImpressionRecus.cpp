@@ -18,18 +18,25 @@ const QString TitreRecu = QStringLiteral("Reçu");
 
 } // namespace
 
-void ImprimerRecu(QWidget *parent, const DonneesRecu &recu)
+void ImprimerTicketCafe(QWidget *parent, const QString &titre, const QList<LigneTicket> &lignes,
+                        const QString &nomFichier, const QString &designation)
 {
     const Reglages &reglages = ReglagesCourants();
     try {
         const QString message =
-            ImprimerTicket(LignesRecu(recu, reglages.NomCafe, ColonnesTicket(reglages.LargeurRecu)),
-                           reglages.LargeurRecu, reglages.Imprimante, NomFichierRecu(recu), DesignationRecu(recu));
+            ImprimerTicket(lignes, reglages.LargeurRecu, reglages.Imprimante, nomFichier, designation);
         if (!message.isEmpty())
-            Information(parent, TitreRecu, message);
+            Information(parent, titre, message);
     } catch (const Erreur &erreur) {
         Avertissement(parent, AvecPointFinal(erreur.message()));
     }
+}
+
+void ImprimerRecu(QWidget *parent, const DonneesRecu &recu)
+{
+    const Reglages &reglages = ReglagesCourants();
+    ImprimerTicketCafe(parent, TitreRecu, LignesRecu(recu, reglages.NomCafe, ColonnesTicket(reglages.LargeurRecu)),
+                       NomFichierRecu(recu), DesignationRecu(recu));
 }
 
 void ProposerRecu(QWidget *parent, const DonneesRecu &recu)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LigneTicket.h"
 #include "Recu.h"
 
 class QWidget;
@@ -10,6 +11,12 @@ class QWidget;
 // neither printed nor saved in a warning box: the session stays accounted
 // either way. Never raises.
 void ProposerRecu(QWidget *parent, const DonneesRecu &recu);
+
+// Prints a ticket on the receipt printer of the settings, at their width;
+// the operator is told, in boxes titled `titre`, where a PDF went or why it
+// failed. Never raises.
+void ImprimerTicketCafe(QWidget *parent, const QString &titre, const QList<LigneTicket> &lignes,
+                        const QString &nomFichier, const QString &designation);
 
 // Prints the receipt on the receipt printer of the settings, at their width;
 // the operator is told where a PDF went, or why it failed. Never raises.

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -96,6 +97,8 @@ private Q_SLOTS:
         Noter(2, 9, 10, 30, QStringLiteral("Privilégié"), 60.5);
         OuvrirCloture();
         QVERIFY(FenCloture->isVisible());
+        // No shift closed yet: no closing ticket to print.
+        QVERIFY(!Banc::Controle<QPushButton>(FenCloture, QStringLiteral("BoutTicket"))->isEnabled());
         auto *service = Banc::Controle<QLabel>(FenCloture, QStringLiteral("LabelService"));
         QCOMPARE(service->text(), QStringLiteral("Service n° 1, ouvert le 05/03/2004 09:00"));
         QCOMPARE(service->geometry(), QRect(16, 4, 448, 30));
@@ -139,6 +142,16 @@ private Q_SLOTS:
         QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("ValeurEcart")), QStringLiteral("—"));
         QCOMPARE(Banc::Texte(FenCloture, QStringLiteral("LabelDerniere")),
                  QStringLiteral("Dernière clôture : service n° 1, le 05/03/2004 18:30 par Karim, écart -2.50 DA."));
+        // The closing ticket of the shift just closed: with no printer here, a PDF.
+        auto *ticket = Banc::Controle<QPushButton>(FenCloture, QStringLiteral("BoutTicket"));
+        QVERIFY(ticket->isEnabled());
+        Banc::Cliquer(FenCloture, QStringLiteral("BoutTicket"));
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QCOMPARE(banc.boites.Prendre(),
+                     QStringList{QStringLiteral("Aucune imprimante n'est installée : le ticket de clôture n° 1 est "
+                                                "enregistré dans le fichier « Reçus/Clôture-1.pdf ».")});
+            QVERIFY(Banc::LireFichier(QStringLiteral("Reçus/Clôture-1.pdf")).startsWith("%PDF"));
+        }
         Banc::Cliquer(FenCloture, QStringLiteral("BitBtn1"));
         QVERIFY(!FenCloture->isVisible());
 
