@@ -9,7 +9,9 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 #if !defined(TAVELIS_VERSION)
 #error "TAVELIS_VERSION comes from CMakeLists.txt"
@@ -70,10 +72,16 @@ int main(int argc, char *argv[])
     if (dossier.isEmpty())
         dossier =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tavelis-poste");
-    const EntreeDossier entree = EntrerDossierTravail(QFile::encodeName(dossier));
+    const QByteArray chemin = QFile::encodeName(dossier);
+    struct stat etat = {};
+    const bool nouveau = ::stat(chemin.constData(), &etat) != 0 && errno == ENOENT;
+    const EntreeDossier entree = EntrerDossierTravail(chemin);
     if (entree.etape != EntreeDossier::Reussie)
         return Echec(
             QStringLiteral("impossible d'utiliser le dossier « %1 » (erreur %2).").arg(dossier).arg(entree.numero));
+    // It holds the post's token: a folder made here is its owner's alone.
+    if (nouveau)
+        ::chmod(".", S_IRWXU);
 
     try {
         AgentPoste agent(options.hote, options.port, options.poste, QString());

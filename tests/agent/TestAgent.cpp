@@ -7,6 +7,7 @@
 #include "agent/TFenVerrou.h"
 #include "reseau/ServeurPostes.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -166,6 +167,10 @@ private Q_SLOTS:
         comptoir.serveur->Relier();
         QTRY_VERIFY_WITH_TIMEOUT(comptoir.serveur->Lie(9), 5000);
         QVERIFY(QFile::exists(dossierPoste.filePath("neuf/appariement")));
+        // The folder it made holds the token: its owner's alone.
+        const QFileDevice::Permissions droits = QFileInfo(dossierPoste.filePath("neuf")).permissions();
+        QCOMPARE(droits & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // Each change on one line of its standard error (Qt may write there too).
         QByteArray journal;
         const auto lignes = [&] {
