@@ -36,18 +36,6 @@ QLabel *CreerValeur(QWidget *parent, const QString &nom, int x, int y)
     return valeur;
 }
 
-QTableWidgetItem *Case(const QString &texte, bool nombre, bool gras)
-{
-    auto *item = new QTableWidgetItem(texte);
-    item->setTextAlignment(Qt::Alignment(nombre ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (gras) {
-        QFont police = item->font();
-        police.setBold(true);
-        item->setFont(police);
-    }
-    return item;
-}
-
 QString TexteOuverture(const ServiceCaisse &service)
 {
     if (!service.OuvertUtc)
@@ -193,14 +181,14 @@ void TFenCloture::Remplir(const ServiceCaisse &service, const std::optional<Serv
     TabProfils->setRowCount(int(service.Profils.size()) + 1);
     int r = 0;
     for (const ProfilService &p : service.Profils) {
-        TabProfils->setItem(r, 0, Case(p.Nom, false, false));
-        TabProfils->setItem(r, 1, Case(QString::number(p.Seances), true, false));
-        TabProfils->setItem(r, 2, Case(TexteDinars(p.Centimes), true, false));
+        TabProfils->setItem(r, 0, CaseTableau(p.Nom, false, false));
+        TabProfils->setItem(r, 1, CaseTableau(QString::number(p.Seances), true, false));
+        TabProfils->setItem(r, 2, CaseTableau(TexteDinars(p.Centimes), true, false));
         ++r;
     }
-    TabProfils->setItem(r, 0, Case(QStringLiteral("Total"), false, true));
-    TabProfils->setItem(r, 1, Case(QString::number(service.Seances), true, true));
-    TabProfils->setItem(r, 2, Case(TexteDinars(service.Centimes), true, true));
+    TabProfils->setItem(r, 0, CaseTableau(QStringLiteral("Total"), false, true));
+    TabProfils->setItem(r, 1, CaseTableau(QString::number(service.Seances), true, true));
+    TabProfils->setItem(r, 2, CaseTableau(TexteDinars(service.Centimes), true, true));
     Afficher(ValeurAbonnes,
              QStringLiteral("%1 (%2 séance(s))").arg(TexteDinars(service.CentimesAbonnes)).arg(service.SeancesAbonnes));
     Afficher(ValeurAttendues, TexteDinars(service.EspecesAttendues()));

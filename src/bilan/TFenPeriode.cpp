@@ -80,24 +80,12 @@ QTableWidget *CreerTableau(QWidget *parent, const QString &nom, const QStringLis
     return tableau;
 }
 
-QTableWidgetItem *Case(const QString &texte, bool nombre, bool gras = false)
-{
-    auto *item = new QTableWidgetItem(texte);
-    item->setTextAlignment(Qt::Alignment(nombre ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (gras) {
-        QFont police = item->font();
-        police.setBold(true);
-        item->setFont(police);
-    }
-    return item;
-}
-
 void Ligne(QTableWidget *tableau, int r, const QString &nom, const SommePeriode &somme, bool gras = false)
 {
-    tableau->setItem(r, 0, Case(nom, false, gras));
-    tableau->setItem(r, 1, Case(QString::number(somme.Sessions), true, gras));
-    tableau->setItem(r, 2, Case(QString::number(somme.Minutes), true, gras));
-    tableau->setItem(r, 3, Case(Montant(somme.Centimes), true, gras));
+    tableau->setItem(r, 0, CaseTableau(nom, false, gras));
+    tableau->setItem(r, 1, CaseTableau(QString::number(somme.Sessions), true, gras));
+    tableau->setItem(r, 2, CaseTableau(QString::number(somme.Minutes), true, gras));
+    tableau->setItem(r, 3, CaseTableau(Montant(somme.Centimes), true, gras));
 }
 
 void Remplir(QTableWidget *tableau, const QList<std::pair<QString, SommePeriode>> &lignes, const SommePeriode &total)
@@ -487,8 +475,8 @@ void TFenPeriode::Afficher()
     TabIllisibles->clearContents();
     TabIllisibles->setRowCount(int(m_bilan.Illisibles.size()));
     for (int r = 0; r < int(m_bilan.Illisibles.size()); ++r) {
-        TabIllisibles->setItem(r, 0, Case(m_bilan.Illisibles[r].Fichier, false));
-        TabIllisibles->setItem(r, 1, Case(m_bilan.Illisibles[r].Message, false));
+        TabIllisibles->setItem(r, 0, CaseTableau(m_bilan.Illisibles[r].Fichier, false));
+        TabIllisibles->setItem(r, 1, CaseTableau(m_bilan.Illisibles[r].Message, false));
     }
     Onglets->setTabText(3, QStringLiteral("Fichiers &illisibles (%1)").arg(m_bilan.Illisibles.size()));
 
@@ -508,7 +496,7 @@ void TFenPeriode::Afficher()
                                     (s.Ecart > 0 ? QStringLiteral("+") : QString()) + Montant(s.Ecart),
                                     s.Remarque};
         for (int col = 0; col < int(textes.size()); ++col)
-            TabServices->setItem(r, col, Case(textes[col], col == 0 || (col >= 4 && col <= 8), col == 8));
+            TabServices->setItem(r, col, CaseTableau(textes[col], col == 0 || (col >= 4 && col <= 8), col == 8));
     }
     Onglets->setTabText(4, QStringLiteral("Clô&tures (%1)").arg(m_bilan.Services.size()));
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableWidgetItem>
 #include <QVariant>
 
 namespace {
@@ -139,4 +140,16 @@ QGroupBox *CreerCadre(QWidget *parent, const QString &nom, const QString &titre,
                        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                        " left: 8px; padding: 0 2px; }"));
     return cadre;
+}
+
+QTableWidgetItem *CaseTableau(const QString &texte, bool nombre, bool gras)
+{
+    auto *item = new QTableWidgetItem(texte);
+    item->setTextAlignment(Qt::Alignment(nombre ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (gras) {
+        QFont police = item->font();
+        police.setBold(true);
+        item->setFont(police);
+    }
+    return item;
 }

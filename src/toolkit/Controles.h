@@ -8,6 +8,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTableWidgetItem;
 class QWidget;
 
 // Colours of the windows' texts.
@@ -34,3 +35,7 @@ QPushButton *CreerBouton(QWidget *parent, const QString &nom, const QString &tex
 // The bitmap buttons "OK" and "Annuler" with their standard glyphs.
 QPushButton *CreerBoutonOk(QWidget *parent, const QString &nom, const QRect &place);
 QPushButton *CreerBoutonAnnuler(QWidget *parent, const QString &nom, const QRect &place);
+
+// A read-only cell of a summary table: a number set right, a text left,
+// in bold for a total.
+QTableWidgetItem *CaseTableau(const QString &texte, bool nombre, bool gras = false);

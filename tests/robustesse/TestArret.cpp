@@ -333,6 +333,50 @@ void RemplirDisque()
     ::close(fd);
 }
 
+// The test doubles of a child run of the program.
+struct DoublesEnfant
+{
+    BoitesTest boites;
+    DialoguesTest dialogues;
+    ImprimanteTest imprimante;
+
+    DoublesEnfant()
+    {
+        DefinirBoites(&boites);
+        DefinirDialogues(&dialogues);
+        DefinirImprimante(&imprimante);
+    }
+};
+
+// A child's start, as the program's until its day is resumed: the working
+// folder taken (else "V <who holds it>"), the clock at `debut`, the windows
+// made and the main one shown.
+bool OuvrirEnfant(qint64 debut)
+{
+    if (!PrendreDossier()) {
+        Ecrire(QStringLiteral("V ") + QString::fromLatin1(Banc::LireFichier(NomVerrou()).toPercentEncoding()));
+        return false;
+    }
+    QLocale::setDefault(QLocale::c());
+    Horloge::Fixer(QDateTime::fromSecsSinceEpoch(debut, Qt::UTC));
+    AppliquerPoliceApplication();
+    CreerFenetres();
+    FenPrincipale->Montrer();
+    return true;
+}
+
+// Only information boxes may come of a start ("X <text>" for any other).
+bool BoitesDeDemarrage(BoitesTest &boites)
+{
+    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
+        if (boite.genre != GenreBoite::Information) {
+            Ecrire(QStringLiteral("X ") + boite.texte);
+            return false;
+        }
+    boites.Acquitter();
+    return true;
+}
+
 // "--enfant-journee <seed> <start> <kill order>": the whole program in the
 // working folder, as main starts it, then actions until killed. "P<a>-<b>-<c>"
 // fills the disk before action a and frees it before action b, which is a
@@ -341,21 +385,10 @@ void RemplirDisque()
 // only.
 int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 {
-    BoitesTest boites;
-    DefinirBoites(&boites);
-    DialoguesTest dialogues;
-    DefinirDialogues(&dialogues);
-    ImprimanteTest imprimante;
-    DefinirImprimante(&imprimante);
-    if (!PrendreDossier()) {
-        Ecrire(QStringLiteral("V ") + QString::fromLatin1(Banc::LireFichier(NomVerrou()).toPercentEncoding()));
+    DoublesEnfant doubles;
+    BoitesTest &boites = doubles.boites;
+    if (!OuvrirEnfant(debut))
         return 7;
-    }
-    QLocale::setDefault(QLocale::c());
-    Horloge::Fixer(QDateTime::fromSecsSinceEpoch(debut, Qt::UTC));
-    AppliquerPoliceApplication();
-    CreerFenetres();
-    FenPrincipale->Montrer();
     // The settings as the program reads them at its start (debits on).
     if (!ChargerReglages().isEmpty() || !ReglagesCourants().DebiterAbonnes) {
         Ecrire(QStringLiteral("X réglages"));
@@ -366,12 +399,8 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     // Only the resume's box may show, and what a debit settled at the
     // start tells of the subscriber.
     AcquitterBoitesAbonne(boites, false);
-    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
-        if (boite.genre != GenreBoite::Information) {
-            Ecrire(QStringLiteral("X ") + boite.texte);
-            return 8;
-        }
-    boites.Acquitter();
+    if (!BoitesDeDemarrage(boites))
+        return 8;
     // The start has given the ledger what the stopped run left out.
     try {
         if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
@@ -491,32 +520,17 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
 // each announced before and after as in the day's child, until killed.
 int EnfantComptoir(quint16 port, qint64 debut)
 {
-    BoitesTest boites;
-    DefinirBoites(&boites);
-    DialoguesTest dialogues;
-    DefinirDialogues(&dialogues);
-    ImprimanteTest imprimante;
-    DefinirImprimante(&imprimante);
-    if (!PrendreDossier()) {
-        Ecrire(QStringLiteral("V ") + QString::fromLatin1(Banc::LireFichier(NomVerrou()).toPercentEncoding()));
+    DoublesEnfant doubles;
+    BoitesTest &boites = doubles.boites;
+    if (!OuvrirEnfant(debut))
         return 7;
-    }
-    QLocale::setDefault(QLocale::c());
-    Horloge::Fixer(QDateTime::fromSecsSinceEpoch(debut, Qt::UTC));
-    AppliquerPoliceApplication();
-    CreerFenetres();
-    FenPrincipale->Montrer();
     ReprendreJournee();
     LiaisonComptoir liaison(port, QHostAddress(QHostAddress::LocalHost));
     DefinirLiaisonComptoir(&liaison);
     liaison.Demarrer();
     QCoreApplication::processEvents();
-    for (const BoitesTest::Boite &boite : std::as_const(boites.montrees))
-        if (boite.genre != GenreBoite::Information) {
-            Ecrire(QStringLiteral("X ") + boite.texte);
-            return 8;
-        }
-    boites.Acquitter();
+    if (!BoitesDeDemarrage(boites))
+        return 8;
     if (!liaison.Serveur()) {
         Ecrire(QStringLiteral("X ") + liaison.Situation());
         return 8;
