@@ -208,9 +208,15 @@ if [ -n "${paquet_poste:-}" ]; then
   for requis in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libssl3; do
     verifier "Depends names $requis" grep -qx -- "$requis" <<<"$noms"
   done
-  for absent in libqt6sql6 libqt6sql6-sqlite libqt6printsupport6 libqt6svg6 libqt6charts6 tavelis; do
-    verifier "Depends does not name $absent" bash -c '! grep -qx -- "$1" <<<"$2"' _ "$absent" "$noms"
-  done
+  # A sanitizer build links with --no-as-needed after libasan: every library
+  # of the link is then needed, the counter's too. Only a plain build tells.
+  if [ "${TAVELIS_SANITIZE:-0}" = 1 ]; then
+    echo "skip    Depends names none of the counter's libraries (sanitizer build)"
+  else
+    for absent in libqt6sql6 libqt6sql6-sqlite libqt6printsupport6 libqt6svg6 libqt6charts6 tavelis; do
+      verifier "Depends does not name $absent" bash -c '! grep -qx -- "$1" <<<"$2"' _ "$absent" "$noms"
+    done
+  fi
   verifier "Depends names no -dev package" bash -c '! grep -E -- "-dev$|-dev-" <<<"$1"' _ "$noms"
   verifier "Depends names each package once" egal "$(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | sort | uniq -d)" ""
 
