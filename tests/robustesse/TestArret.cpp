@@ -333,6 +333,26 @@ void RemplirDisque()
     ::close(fd);
 }
 
+// The start has given the ledger what the stopped run left out, and, with
+// `abonnes`, the subscriber's record its debits ("X …" otherwise).
+bool RegistreDAccord(bool abonnes)
+{
+    try {
+        if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
+            Ecrire(QStringLiteral("X registre: ") + ecart);
+            return false;
+        }
+        if (const QString ecart = abonnes ? EcartAbonnes() : QString(); !ecart.isEmpty()) {
+            Ecrire(QStringLiteral("X abonné: ") + ecart);
+            return false;
+        }
+    } catch (const Erreur &erreur) {
+        Ecrire(QStringLiteral("X registre: ") + erreur.message());
+        return false;
+    }
+    return true;
+}
+
 // The test doubles of a child run of the program.
 struct DoublesEnfant
 {
@@ -401,20 +421,8 @@ int EnfantJournee(quint32 graine, qint64 debut, const QByteArray &consigne)
     AcquitterBoitesAbonne(boites, false);
     if (!BoitesDeDemarrage(boites))
         return 8;
-    // The start has given the ledger what the stopped run left out.
-    try {
-        if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
-            Ecrire(QStringLiteral("X registre: ") + ecart);
-            return 8;
-        }
-        if (const QString ecart = EcartAbonnes(); !ecart.isEmpty()) {
-            Ecrire(QStringLiteral("X abonné: ") + ecart);
-            return 8;
-        }
-    } catch (const Erreur &erreur) {
-        Ecrire(QStringLiteral("X registre: ") + erreur.message());
+    if (!RegistreDAccord(true))
         return 8;
-    }
     // Post 1 serves the subscriber: its profile "Abonné" (which shows the
     // code dialog), its code kept at each start of a session.
     Postes[1]->RadioButton2->setChecked(true);
@@ -535,15 +543,8 @@ int EnfantComptoir(quint16 port, qint64 debut)
         Ecrire(QStringLiteral("X ") + liaison.Situation());
         return 8;
     }
-    try {
-        if (const QString ecart = EcartRegistre(); !ecart.isEmpty()) {
-            Ecrire(QStringLiteral("X registre: ") + ecart);
-            return 8;
-        }
-    } catch (const Erreur &erreur) {
-        Ecrire(QStringLiteral("X registre: ") + erreur.message());
+    if (!RegistreDAccord(false))
         return 8;
-    }
     // Post 1 priced as the day's model prices it ("Abonné", debits off here).
     Postes[1]->RadioButton2->setChecked(true);
     Ecrire(QStringLiteral("E ") + SignatureFenetres());
